@@ -1,0 +1,96 @@
+#pragma once
+// What the engine knows about a component type: its name, how to make and
+// copy one, which frame hooks it overrides, and (once registered with
+// GR_COMPONENT) the serialisable fields that templates set and Instantiate
+// copies.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Field.h"
+
+namespace gr {
+
+struct ComponentType {
+    std::string name;
+    std::type_index type{typeid(void)};
+    // True once GR_COMPONENT has registered the type.
+    bool registered = false;
+    // HookFlags of the frame hooks the type overrides.
+    std::uint32_t hooks = 0;
+    // A default-constructed instance; empty for types without a default
+    // constructor.
+    std::function<std::unique_ptr<Component>()> create;
+    // A copy made by the type's copy constructor, used to clone types that
+    // registered no fields; empty when the type cannot be copied.
+    std::function<std::unique_ptr<Component>(const Component&)> copy;
+    // Serialisable fields, base-class fields first.
+    std::vector<Field> fields;
+
+    const Field* findField(const std::string& fieldName) const;
+};
+
+std::string demangledTypeName(const std::type_info& info);
+
+namespace detail {
+template <typename T>
+constexpr bool overridesFixedUpdate() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::FixedUpdate; }) {
+        return !std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+    } else {
+        return true;  // not visible from here: assume it does something
+    }
+}
+template <typename T>
+constexpr bool overridesUpdate() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::Update; }) {
+        return !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}
+template <typename T>
+constexpr bool overridesLateUpdate() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires { &T::LateUpdate; }) {
+        return !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    } else {
+        return true;
+    }
+}
+
+template <typename T>
+ComponentType makeComponentType() {
+    ComponentType t;
+    t.name = demangledTypeName(typeid(T));
+    t.type = std::type_index(typeid(T));
+    t.hooks = (overridesFixedUpdate<T>() ? HOOK_FIXED_UPDATE : 0u) | (overridesUpdate<T>() ? HOOK_UPDATE : 0u) |
+              (overridesLateUpdate<T>() ? HOOK_LATE_UPDATE : 0u);
+    if constexpr (std::is_default_constructible_v<T>) {
+        t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    }
+    if constexpr (std::is_copy_constructible_v<T>) {
+        t.copy = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+    }
+    return t;
+}
+}  // namespace detail
+
+// The one descriptor of T for the whole program.
+template <typename T>
+ComponentType& componentTypeOf() {
+    static ComponentType type = detail::makeComponentType<T>();
+    return type;
+}
+
+}  // namespace gr

@@ -22,6 +22,11 @@ struct StoredValue {
     bool operator==(const StoredValue&) const = default;
 };
 
+// Deepest nesting of arrays and objects a stored value may have. Deeper
+// values are refused on save and unreadable on load, so a damaged or
+// hand-made value cannot exhaust the stack while it is copied or printed.
+inline constexpr int MAX_SAVE_NESTING = 128;
+
 // Receives the store's warnings, one line of text each (no newline).
 using SaveWarningSink = std::function<void(const std::string& message)>;
 
@@ -37,7 +42,8 @@ public:
 
     // Stores `value` under `key`, replacing what was there, as one
     // transaction. Throws SaveStoreError when the store cannot write,
-    // ArgumentError when the value has no stored form.
+    // ArgumentError when the value has no stored form (a float that is not
+    // finite, a string that is not UTF-8, nesting past MAX_SAVE_NESTING).
     template <typename T>
     void save(std::string_view key, const T& value) {
         const SaveType<T>& type = types_.get<T>();

@@ -106,17 +106,21 @@ bool anyExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-void ensureDirectory(const fs::path& dir) {
+void ensureDirectory(const fs::path& given) {
+    fs::path dir = given.lexically_normal();
+    if (!dir.has_filename() && dir.has_parent_path()) dir = dir.parent_path();  // "saves/" is "saves"
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return;
     if (anyExists(dir)) throw SaveStoreError("data directory " + dir.string() + " exists but is not a directory");
-    if (dir.has_parent_path() && !dir.parent_path().empty()) {
+    if (!dir.parent_path().empty()) {
         fs::create_directories(dir.parent_path(), ec);
         if (ec) throw SaveStoreError("cannot create " + dir.parent_path().string() + ": " + ec.message());
     }
-    if (::mkdir(dir.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+    if (::mkdir(dir.c_str(), S_IRWXU) == 0) {
+        ::chmod(dir.c_str(), S_IRWXU);  // mkdir's mode is cut by the umask
+    } else if (errno != EEXIST) {
         throw SaveStoreError("cannot create data directory " + dir.string() + ": " + std::strerror(errno));
-    ::chmod(dir.c_str(), S_IRWXU);  // mkdir's mode is cut by the umask
+    }
 }
 
 // Creates an empty save.db readable by the user only; SQLite gives its
@@ -210,13 +214,18 @@ std::optional<std::string> SqliteSaveStore::checkExistingFile() const {
     return std::nullopt;
 }
 
-void SqliteSaveStore::moveAside(const std::string& reason, const std::vector<std::string>& companions) {
-    const std::string stamp = utcStamp();
-    fs::path target = withSuffix(path_, ".corrupt-" + stamp);
+fs::path SqliteSaveStore::freeAsideName() const {
+    const std::string base = path_.string() + ".corrupt-" + utcStamp();
+    fs::path target = base;
     // Never replace an earlier copy made in the same second.
-    for (int n = 2; anyExists(target) || anyExists(withSuffix(target, "-wal")); ++n)
-        target = withSuffix(path_, ".corrupt-" + stamp + "-" + std::to_string(n));
+    for (int n = 2; anyExists(target) || anyExists(withSuffix(target, "-wal")) || anyExists(withSuffix(target, "-shm"));
+         ++n)
+        target = base + "-" + std::to_string(n);
+    return target;
+}
 
+void SqliteSaveStore::moveAside(const std::string& reason, const std::vector<std::string>& companions) {
+    const fs::path target = freeAsideName();
     std::error_code ec;
     fs::rename(path_, target, ec);
     if (ec)
@@ -245,7 +254,7 @@ void SqliteSaveStore::moveAsideStrayJournal() {
     // replay it into the fresh file.
     const fs::path wal = withSuffix(path_, "-wal");
     if (!anyExists(wal)) return;
-    const fs::path target = withSuffix(path_, ".corrupt-" + utcStamp() + "-orphan");
+    const fs::path target = freeAsideName();
     std::error_code ec;
     for (const char* companion : {"-wal", "-shm"}) {
         const fs::path from = withSuffix(path_, companion);

@@ -52,6 +52,8 @@ private:
     // Moves save.db and the named companions ("-wal", "-shm") aside.
     void moveAside(const std::string& reason, const std::vector<std::string>& companions);
     void moveAsideStrayJournal();
+    // save.db.corrupt-<UTC time>[-n], a name that neither it nor its companions use yet.
+    std::filesystem::path freeAsideName() const;
     void openReadWrite();
     // Runs `body` between BEGIN IMMEDIATE and COMMIT, rolling back on failure.
     template <typename Body>

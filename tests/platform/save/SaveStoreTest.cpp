@@ -28,6 +28,8 @@ struct StoreKind {
     std::function<std::unique_ptr<ISaveStore>(const std::filesystem::path&, SaveWarningSink)> make;
 };
 
+void PrintTo(const StoreKind& kind, std::ostream* os) { *os << kind.name; }
+
 class SaveStoreTest : public ::testing::TestWithParam<StoreKind> {
 protected:
     SaveStoreTest() : store(GetParam().make(dir.path(), [this](const std::string& m) { warnings.push_back(m); })) {}
@@ -157,26 +159,29 @@ TEST_P(SaveStoreTest, UndecodableValueIsReportedAndAbsentOthersIntact) {
 }
 
 TEST_P(SaveStoreTest, StrictReadingOfScalars) {
-    struct Case {
-        const char* type;
-        const char* text;
+    const std::function<bool(ISaveStore&)> absentAs[] = {
+        [](ISaveStore& s) { return !s.tryLoad<int>("k"); },
+        [](ISaveStore& s) { return !s.tryLoad<bool>("k"); },
+        [](ISaveStore& s) { return !s.tryLoad<float>("k"); },
+        [](ISaveStore& s) { return !s.tryLoad<std::string>("k"); },
     };
-    // Each is rejected by the type it claims to be.
+    enum { INT, BOOL, FLOAT, STRING };
+    struct Case {
+        int type;
+        StoredValue stored;
+    };
+    // Each is refused by the type it claims to be.
     const Case cases[] = {
-        {"int", "1.5"}, {"int", "true"}, {"int", "2147483648"}, {"int", "-2147483649"},
-        {"int", "18446744073709551615"}, {"bool", "1"}, {"bool", "null"}, {"string", "3"},
-        {"float", "null"},
+        {INT, {"int", "1.5"}},          {INT, {"int", "true"}},       {INT, {"int", "2147483648"}},
+        {INT, {"int", "-2147483649"}},  {INT, {"int", "18446744073709551615"}},
+        {BOOL, {"bool", "1"}},          {BOOL, {"bool", "null"}},     {STRING, {"string", "3"}},
+        {FLOAT, {"float", "null"}},     {FLOAT, {"float", "[1]"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.type) + " " + c.text);
+        SCOPED_TRACE(c.stored.type + " " + c.stored.value);
         warnings.clear();
-        store->writeRaw("k", {c.type, c.text});
-        const std::string t = c.type;
-        const bool absent = t == "int"     ? !store->tryLoad<int>("k")
-                            : t == "bool"  ? !store->tryLoad<bool>("k")
-                            : t == "float" ? !store->tryLoad<float>("k")
-                                           : !store->tryLoad<std::string>("k");
-        EXPECT_TRUE(absent);
+        store->writeRaw("k", c.stored);
+        EXPECT_TRUE(absentAs[c.type](*store));
         EXPECT_THAT(warnings, SizeIs(1));
     }
     // A float setting written by hand as an integer is still a number.
@@ -191,6 +196,28 @@ TEST_P(SaveStoreTest, ValuesWithNoStoredFormAreRefused) {
     EXPECT_THROW(store->save("name", std::string("\xff\xfe")), ArgumentError);
     EXPECT_EQ(store->load("Volume", 0.0f), 0.5f);
     EXPECT_FALSE(store->keyExists("name"));
+}
+
+TEST_P(SaveStoreTest, NestingIsBoundedBothWays) {
+    const auto nested = [](int levels) {
+        json value = 1;
+        for (int i = 0; i < levels; ++i) value = json::array({std::move(value)});
+        return value;
+    };
+    const json deepest = nested(MAX_SAVE_NESTING);
+    store->save("deep", deepest);
+    EXPECT_EQ(store->load<json>("deep", json()), deepest);
+    EXPECT_THROW(store->save("deep", nested(MAX_SAVE_NESTING + 1)), ArgumentError);
+
+    // A stored value nested far past the limit (written by hand, or damage)
+    // is unreadable rather than a stack overflow.
+    const std::size_t levels = 200000;
+    store->writeRaw("deep", {"json", std::string(levels, '[') + std::string(levels, ']')});
+    EXPECT_FALSE(store->tryLoad<json>("deep"));
+    store->writeRaw("deep", {"json", std::string(MAX_SAVE_NESTING + 1, '[') + std::string(MAX_SAVE_NESTING + 1, ']')});
+    EXPECT_FALSE(store->tryLoad<json>("deep"));
+    ASSERT_THAT(warnings, SizeIs(2));
+    EXPECT_THAT(warnings[1], HasSubstr("nested deeper than"));
 }
 
 TEST_P(SaveStoreTest, GameTypesPlugIn) {

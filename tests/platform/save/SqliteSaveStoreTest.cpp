@@ -232,13 +232,28 @@ TEST_F(SqliteSaveStoreTest, UnreachableFileIsLeftAloneAndOpeningFails) {
 }
 
 TEST_F(SqliteSaveStoreTest, StrayJournalWithoutItsFileIsMovedAside) {
-    writeAll(dir / "save.db-wal", std::vector<char>(64, 'w'));
+    const std::vector<char> journal(64, 'w');
+    writeAll(dir / "save.db-wal", journal);
     auto store = open();
-    EXPECT_FALSE(fs::exists(dir / "save.db-wal") && readAll(dir / "save.db-wal") == std::vector<char>(64, 'w'));
+    const auto aside = filesStartingWith("save.db.corrupt-");
+    ASSERT_THAT(aside, SizeIs(1));
+    EXPECT_THAT(aside[0].string(), ::testing::EndsWith("-wal"));
+    EXPECT_EQ(readAll(aside[0]), journal);
     ASSERT_THAT(warnings, SizeIs(1));
     EXPECT_THAT(warnings[0], HasSubstr("without its save file"));
     store->save("Sfx", false);
     EXPECT_EQ(store->load("Sfx", true), false);
+}
+
+TEST_F(SqliteSaveStoreTest, ExistingFoldersKeepTheirModes) {
+    // Only a folder the store creates is made private; a trailing slash on
+    // an existing one changes nothing.
+    const fs::path shared = dir / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms(0755));
+    SqliteSaveStore store(fs::path(shared.string() + "/"), [](const std::string&) {});
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all, fs::perms(0755));
+    EXPECT_TRUE(fs::exists(shared / "save.db"));
 }
 
 }  // namespace

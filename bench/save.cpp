@@ -47,17 +47,23 @@ private:
     std::filesystem::path path_;
 };
 
-void BM_SqliteSavePlayerRecord(benchmark::State& state) {
-    TempDataDir dir;
-    gr::SqliteSaveStore store(dir.path());
+// Saves the record over and over, a new coin count each time as after a
+// coin pick-up.
+void savePlayerRecords(gr::ISaveStore& store, benchmark::State& state) {
     nlohmann::json record = playerRecord(0);
     int coins = 0;
     for (auto _ : state) {
-        record["coins"] = ++coins;  // a new value each time, as after a coin pick-up
+        record["coins"] = ++coins;
         store.save("playerData", record);
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["bytes"] = static_cast<double>(store.readRaw("playerData")->value.size());
+}
+
+void BM_SqliteSavePlayerRecord(benchmark::State& state) {
+    TempDataDir dir;
+    gr::SqliteSaveStore store(dir.path());
+    savePlayerRecords(store, state);
 }
 BENCHMARK(BM_SqliteSavePlayerRecord)->Unit(benchmark::kMicrosecond);
 
@@ -72,13 +78,7 @@ BENCHMARK(BM_SqliteLoadPlayerRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_MemorySavePlayerRecord(benchmark::State& state) {
     gr::MemorySaveStore store;
-    nlohmann::json record = playerRecord(0);
-    int coins = 0;
-    for (auto _ : state) {
-        record["coins"] = ++coins;  // a new value each time, as after a coin pick-up
-        store.save("playerData", record);
-    }
-    state.SetItemsProcessed(state.iterations());
+    savePlayerRecords(store, state);
 }
 BENCHMARK(BM_MemorySavePlayerRecord)->Unit(benchmark::kMicrosecond);
 

@@ -28,9 +28,7 @@ int nestingDepth(const nlohmann::json& root) {
 
 }  // namespace
 
-void warnOnStderr(const std::string& message) {
-    std::cerr << "gravity-rover: warning: " << message << '\n';
-}
+void warnOnStderr(const std::string& message) { std::cerr << "gravity-rover: warning: " << message << '\n'; }
 
 ISaveStore::ISaveStore(SaveWarningSink warnings) : warnings_(std::move(warnings)) {
     if (!warnings_) warnings_ = warnOnStderr;
@@ -54,8 +52,8 @@ std::string ISaveStore::encode(std::string_view key, const nlohmann::json& json)
 std::optional<nlohmann::json> ISaveStore::decode(std::string_view key, const StoredValue& stored,
                                                  std::string_view expectedType) const {
     if (stored.type != expectedType) {
-        warn(location() + ": value \"" + std::string(key) + "\" is stored as \"" + stored.type +
-             "\", not \"" + std::string(expectedType) + "\"; ignoring it");
+        warn(location() + ": value \"" + std::string(key) + "\" is stored as \"" + stored.type + "\", not \"" +
+             std::string(expectedType) + "\"; ignoring it");
         return std::nullopt;
     }
     // The parser itself does not recurse; stopping at the depth limit keeps
@@ -75,10 +73,9 @@ std::optional<nlohmann::json> ISaveStore::decode(std::string_view key, const Sto
     }
 }
 
-void ISaveStore::reportUnreadable(std::string_view key, std::string_view typeName,
-                                  const char* reason) const {
-    warn(location() + ": value \"" + std::string(key) + "\" cannot be read as \"" + std::string(typeName) +
-         "\" (" + reason + "); ignoring it");
+void ISaveStore::reportUnreadable(std::string_view key, std::string_view typeName, const char* reason) const {
+    warn(location() + ": value \"" + std::string(key) + "\" cannot be read as \"" + std::string(typeName) + "\" (" +
+         reason + "); ignoring it");
 }
 
 }  // namespace gr

@@ -97,9 +97,7 @@ std::string utcStamp() {
     return text;
 }
 
-fs::path withSuffix(const fs::path& path, const std::string& suffix) {
-    return fs::path(path.string() + suffix);
-}
+fs::path withSuffix(const fs::path& path, const std::string& suffix) { return fs::path(path.string() + suffix); }
 
 bool anyExists(const fs::path& path) {
     std::error_code ec;
@@ -162,9 +160,7 @@ SqliteSaveStore::~SqliteSaveStore() = default;
 
 void SqliteSaveStore::Closer::operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
 
-void SqliteSaveStore::fail(const std::string& what) const {
-    throw SaveStoreError(path_.string() + ": " + what);
-}
+void SqliteSaveStore::fail(const std::string& what) const { throw SaveStoreError(path_.string() + ": " + what); }
 
 std::optional<std::string> SqliteSaveStore::checkExistingFile() const {
     // Read-only, so that nothing (not even a WAL checkpoint on close) writes
@@ -229,8 +225,7 @@ void SqliteSaveStore::moveAside(const std::string& reason, const std::vector<std
     std::error_code ec;
     fs::rename(path_, target, ec);
     if (ec)
-        fail("cannot be read (" + reason + ") and cannot be moved aside to " + target.string() + ": " +
-             ec.message());
+        fail("cannot be read (" + reason + ") and cannot be moved aside to " + target.string() + ": " + ec.message());
     // The companions keep their names relative to the moved file, so the
     // copy still opens with everything it had.
     for (const char* companion : {"-wal", "-shm"}) {

@@ -32,9 +32,13 @@ TEST(DataDirectoryTest, ResolvesFromOptionThenXdgThenHome) {
         {"relative option kept", "saves", {{"HOME", "/home/ann"}}, "saves"},
         {"xdg", std::nullopt, {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ann"}}, "/xdg/gravity-rover"},
         {"home", std::nullopt, {{"HOME", "/home/ann"}}, "/home/ann/.local/share/gravity-rover"},
-        {"empty xdg ignored", std::nullopt, {{"XDG_DATA_HOME", ""}, {"HOME", "/home/ann"}},
+        {"empty xdg ignored",
+         std::nullopt,
+         {{"XDG_DATA_HOME", ""}, {"HOME", "/home/ann"}},
          "/home/ann/.local/share/gravity-rover"},
-        {"relative xdg ignored", std::nullopt, {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/ann"}},
+        {"relative xdg ignored",
+         std::nullopt,
+         {{"XDG_DATA_HOME", "data"}, {"HOME", "/home/ann"}},
          "/home/ann/.local/share/gravity-rover"},
     };
     for (const Case& c : cases) {

@@ -110,7 +110,8 @@ TEST(SaveCrashTest, KilledSaverLeavesLastOrNextRecordWhole) {
         };
         const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
         while (std::chrono::steady_clock::now() < killAt) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(killAt - std::chrono::steady_clock::now());
             readReports(static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         }
         ::kill(pid, SIGKILL);

@@ -172,10 +172,16 @@ TEST_P(SaveStoreTest, StrictReadingOfScalars) {
     };
     // Each is refused by the type it claims to be.
     const Case cases[] = {
-        {INT, {"int", "1.5"}},          {INT, {"int", "true"}},       {INT, {"int", "2147483648"}},
-        {INT, {"int", "-2147483649"}},  {INT, {"int", "18446744073709551615"}},
-        {BOOL, {"bool", "1"}},          {BOOL, {"bool", "null"}},     {STRING, {"string", "3"}},
-        {FLOAT, {"float", "null"}},     {FLOAT, {"float", "[1]"}},
+        {INT, {"int", "1.5"}},
+        {INT, {"int", "true"}},
+        {INT, {"int", "2147483648"}},
+        {INT, {"int", "-2147483649"}},
+        {INT, {"int", "18446744073709551615"}},
+        {BOOL, {"bool", "1"}},
+        {BOOL, {"bool", "null"}},
+        {STRING, {"string", "3"}},
+        {FLOAT, {"float", "null"}},
+        {FLOAT, {"float", "[1]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.type + " " + c.stored.value);
@@ -255,17 +261,18 @@ TEST_P(SaveStoreTest, TypeNamesStayUnique) {
     EXPECT_FALSE(store->types().has<double>());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, SaveStoreTest,
-    ::testing::Values(StoreKind{"Memory",
-                                [](const std::filesystem::path&, SaveWarningSink sink) -> std::unique_ptr<ISaveStore> {
-                                    return std::make_unique<MemorySaveStore>(std::move(sink));
-                                }},
-                      StoreKind{"Sqlite",
-                                [](const std::filesystem::path& dir, SaveWarningSink sink) -> std::unique_ptr<ISaveStore> {
-                                    return std::make_unique<SqliteSaveStore>(dir, std::move(sink));
-                                }}),
-    [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, SaveStoreTest,
+                         ::testing::Values(StoreKind{"Memory",
+                                                     [](const std::filesystem::path&,
+                                                        SaveWarningSink sink) -> std::unique_ptr<ISaveStore> {
+                                                         return std::make_unique<MemorySaveStore>(std::move(sink));
+                                                     }},
+                                           StoreKind{"Sqlite",
+                                                     [](const std::filesystem::path& dir,
+                                                        SaveWarningSink sink) -> std::unique_ptr<ISaveStore> {
+                                                         return std::make_unique<SqliteSaveStore>(dir, std::move(sink));
+                                                     }}),
+                         [](const ::testing::TestParamInfo<StoreKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace gr

@@ -87,7 +87,8 @@ TEST_F(SqliteSaveStoreTest, UsesWalJournalAndTheKvLayout) {
         sqlite3_stmt* stmt = nullptr;
         EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr), SQLITE_OK) << sql;
         std::string out;
-        while (sqlite3_step(stmt) == SQLITE_ROW) out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + ";";
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out += std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + ";";
         sqlite3_finalize(stmt);
         return out;
     };

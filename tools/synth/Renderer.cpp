@@ -11,8 +11,8 @@ namespace gr::synth {
 
 namespace {
 
-constexpr double END_FADE_SECONDS = 0.01;
-constexpr double SILENCE = 1.0 / 65536.0;  // half a 16-bit step, relative to the peak
+constexpr double END_FADE_SECONDS = 0.02;
+constexpr double SILENCE = 3e-4;  // -70 dB below the peak: the end of a tail
 
 std::size_t toFrames(double seconds) { return static_cast<std::size_t>(std::llround(seconds * SAMPLE_RATE)); }
 

@@ -52,7 +52,7 @@ void renderLayer(const Layer& layer, const NoteParams& note, Buffer& out) {
     Noise noise(note.seed);
     const bool isNoise = layer.wave == Wave::Noise;
     const int voices = isNoise ? 1 : layer.unison.voices;
-    std::vector<double> phases(voices), modPhases(voices, 0.0), detune(voices, 1.0), panL(voices, 1.0),
+    std::vector<double> phases(voices), steps(voices, 0.0), modPhases(voices, 0.0), detune(voices, 1.0), panL(voices, 1.0),
         panR(voices, 1.0);
     for (int v = 0; v < voices; ++v) {
         // Copies start at scattered phases so their sum does not begin with a spike.
@@ -84,8 +84,10 @@ void renderLayer(const Layer& layer, const NoteParams& note, Buffer& out) {
     const double driveGain = 1.0 + layer.drive;
     const double driveNorm = layer.drive > 0 ? 1.0 / std::tanh(driveGain) : 1.0;
 
-    double frequency = 0, fmIndex = 0, gain = 0, tremolo = 1;
-    double tremoloPhase = 0;
+    double fmIndex = 0, gain = 0, tremolo = 1;
+    double tremoloCos = 1, tremoloSin = 0;
+    const double tremoloStepCos = std::cos(2.0 * std::numbers::pi * layer.tremolo.rate / SAMPLE_RATE);
+    const double tremoloStepSin = std::sin(2.0 * std::numbers::pi * layer.tremolo.rate / SAMPLE_RATE);
     for (std::size_t i = 0; i < frameCount; ++i) {
         const double t = static_cast<double>(i) / SAMPLE_RATE;
         if (i % CONTROL_BLOCK == 0) {
@@ -95,36 +97,46 @@ void renderLayer(const Layer& layer, const NoteParams& note, Buffer& out) {
                              std::sin(2.0 * std::numbers::pi * layer.vibrato.rate * (t - layer.vibrato.delay));
             }
             const double base = layer.freq ? layer.freq->at(t, length) : note.frequency;
-            frequency = base * std::pow(2.0, semitones / 12.0);
+            const double frequency = base * std::pow(2.0, semitones / 12.0);
+            for (int v = 0; v < voices; ++v) steps[v] = std::min(0.49, frequency * detune[v] / SAMPLE_RATE);
             fmIndex = layer.fm ? layer.fm->index.at(t, length) : 0.0;
             gain = layer.gain.at(t, length) * note.gain;
             for (FilterStage& stage : stages) {
+                if (i > 0 && stage.filter->cutoff.isConstant()) continue;
                 for (Biquad& biquad : stage.biquads)
                     biquad.set(stage.filter->type, stage.filter->cutoff.at(t, length), stage.filter->q);
             }
         }
         if (layer.tremolo.depth > 0) {
-            tremoloPhase += layer.tremolo.rate / SAMPLE_RATE;
-            tremolo = 1.0 - layer.tremolo.depth * 0.5 * (1.0 - std::cos(2.0 * std::numbers::pi * tremoloPhase));
+            // A rotating phasor instead of a cosine per sample; re-aimed every control block.
+            if (i % CONTROL_BLOCK == 0) {
+                tremoloCos = std::cos(2.0 * std::numbers::pi * layer.tremolo.rate * t);
+                tremoloSin = std::sin(2.0 * std::numbers::pi * layer.tremolo.rate * t);
+            } else {
+                const double c = tremoloCos * tremoloStepCos - tremoloSin * tremoloStepSin;
+                tremoloSin = tremoloSin * tremoloStepCos + tremoloCos * tremoloStepSin;
+                tremoloCos = c;
+            }
+            tremolo = 1.0 - layer.tremolo.depth * 0.5 * (1.0 - tremoloCos);
         }
         double left = 0, right = 0;
         if (isNoise) {
             left = right = noise.bipolar();
         } else {
             for (int v = 0; v < voices; ++v) {
-                const double dt = std::min(0.49, frequency * detune[v] / SAMPLE_RATE);
+                const double dt = steps[v];
                 double phase = phases[v];
                 if (layer.fm) {
                     phase += fmIndex * std::sin(2.0 * std::numbers::pi * modPhases[v]) / (2.0 * std::numbers::pi);
                     phase -= std::floor(phase);
                     modPhases[v] += dt * layer.fm->ratio;
-                    modPhases[v] -= std::floor(modPhases[v]);
+                    if (modPhases[v] >= 1.0) modPhases[v] -= std::floor(modPhases[v]);
                 }
                 const double sample = oscillator(layer.wave, phase, dt, layer.duty);
                 left += sample * panL[v];
                 right += sample * panR[v];
                 phases[v] += dt;
-                phases[v] -= std::floor(phases[v]);
+                if (phases[v] >= 1.0) phases[v] -= 1.0;
             }
             left *= unisonGain;
             right *= unisonGain;

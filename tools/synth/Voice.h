@@ -20,7 +20,13 @@ struct NoteParams {
 // Adds the note to the buffer, growing it as needed.
 void renderLayer(const Layer& layer, const NoteParams& note, Buffer& out);
 
-// Seconds from the note's start until the layer is silent.
-inline double layerEnd(const Layer& layer, double length) { return length + layer.envelope.release; }
+// Seconds from the note's start until the layer is silent. An envelope that
+// decays to nothing ends there even while the note is held.
+inline double layerEnd(const Layer& layer, double length) {
+    const Envelope& e = layer.envelope;
+    const double decayed = e.attack + e.hold + e.decay;
+    if (e.sustain == 0.0 && length >= decayed) return decayed;
+    return length + e.release;
+}
 
 }  // namespace gr::synth

@@ -14,23 +14,42 @@ float approach(float value, float target, float step) {
     return std::max(target, value - step);
 }
 
-// Four-point cubic (Catmull-Rom) interpolation; exact at whole positions.
-float sampleAt(const AudioClip& clip, int channel, double position, bool wrap) {
-    const auto frames = static_cast<std::ptrdiff_t>(clip.frames());
-    const auto whole = static_cast<std::ptrdiff_t>(std::floor(position));
-    const auto fraction = static_cast<float>(position - static_cast<double>(whole));
-    const int c = std::min(channel, clip.channels() - 1);
-    auto at = [&](std::ptrdiff_t i) {
-        if (wrap) i = ((i % frames) + frames) % frames;
-        return (i >= 0 && i < frames) ? clip.sample(static_cast<std::size_t>(i), c) : 0.0f;
-    };
-    const float x1 = at(whole);
-    if (fraction == 0.0f) return x1;
-    const float x0 = at(whole - 1), x2 = at(whole + 1), x3 = at(whole + 2);
+float cubic(float x0, float x1, float x2, float x3, float t) {
     const float c1 = 0.5f * (x2 - x0);
     const float c2 = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
     const float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-    return ((c3 * fraction + c2) * fraction + c1) * fraction + x1;
+    return ((c3 * t + c2) * t + c1) * t + x1;
+}
+
+// The clip's left and right at a position between samples, by four-point cubic
+// (Catmull-Rom) interpolation, exact at whole positions. Beyond the ends a
+// looping clip wraps and any other reads silence.
+void frameAt(const AudioClip& clip, double position, bool wrap, float& left, float& right) {
+    const auto frames = static_cast<std::ptrdiff_t>(clip.frames());
+    const auto whole = static_cast<std::ptrdiff_t>(position);
+    const auto t = static_cast<float>(position - static_cast<double>(whole));
+    const int channels = clip.channels();
+    const float* data = clip.samples().data();
+    if (t == 0.0f) {
+        left = data[whole * channels];
+        right = data[whole * channels + channels - 1];
+        return;
+    }
+    float x[4][2];
+    for (int k = 0; k < 4; ++k) {
+        std::ptrdiff_t i = whole - 1 + k;
+        if (i < 0 || i >= frames) {
+            if (!wrap) {
+                x[k][0] = x[k][1] = 0.0f;
+                continue;
+            }
+            i = (i % frames + frames) % frames;
+        }
+        x[k][0] = data[i * channels];
+        x[k][1] = data[i * channels + channels - 1];
+    }
+    left = cubic(x[0][0], x[1][0], x[2][0], x[3][0], t);
+    right = channels == 1 ? left : cubic(x[0][1], x[1][1], x[2][1], x[3][1], t);
 }
 
 }  // namespace
@@ -201,30 +220,49 @@ void Mixer::mix(float* out, std::size_t frames) {
 void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
     const bool silenced = listenerPaused_ && !source.ignorePause;
     const float pauseTarget = silenced ? 0.0f : 1.0f;
-    for (std::size_t frame = 0; frame < frames && !source.voices.empty(); ++frame) {
-        source.pauseGain = approach(source.pauseGain, pauseTarget, rampStep_);
-        if (silenced && source.pauseGain == 0.0f) break;  // held in place until the listener resumes
-        source.gain = approach(source.gain, source.volume, rampStep_);
-        const float gain = source.gain * source.pauseGain;
-        float* frameOut = out + frame * CHANNELS;
+    constexpr std::size_t BLOCK = 256;
+    float gains[BLOCK];
+    for (std::size_t start = 0; start < frames && !source.voices.empty(); start += BLOCK) {
+        const std::size_t count = std::min(BLOCK, frames - start);
+        // The source's level for each frame of the block; a paused listener holds
+        // the source in place once it has faded out.
+        std::size_t audible = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            source.pauseGain = approach(source.pauseGain, pauseTarget, rampStep_);
+            if (silenced && source.pauseGain == 0.0f) {
+                audible = i;
+                break;
+            }
+            source.gain = approach(source.gain, source.volume, rampStep_);
+            gains[i] = source.gain * source.pauseGain;
+        }
         for (Voice& voice : source.voices) {
-            voice.fade = approach(voice.fade, voice.stopping ? 0.0f : 1.0f, rampStep_);
             const AudioClip& clip = *voice.clip;
             const bool wrap = voice.own && source.loop;
-            const float level = gain * voice.fade * voice.scale;
-            for (int c = 0; c < CHANNELS; ++c) frameOut[c] += level * sampleAt(clip, c, voice.position, wrap);
-            voice.position += static_cast<double>(source.pitch) * clip.sampleRate() / sampleRate_;
+            const double step = static_cast<double>(source.pitch) * clip.sampleRate() / sampleRate_;
             const auto length = static_cast<double>(clip.frames());
-            if (voice.position >= length) {
-                if (wrap) {
-                    voice.position = std::fmod(voice.position, length);
-                } else {
-                    voice.fade = 0.0f;  // the clip has ended by itself
-                    voice.stopping = true;
+            float* frameOut = out + start * CHANNELS;
+            for (std::size_t i = 0; i < audible; ++i, frameOut += CHANNELS) {
+                voice.fade = approach(voice.fade, voice.stopping ? 0.0f : 1.0f, rampStep_);
+                if (voice.stopping && voice.fade == 0.0f) break;
+                float left = 0, right = 0;
+                frameAt(clip, voice.position, wrap, left, right);
+                const float level = gains[i] * voice.fade * voice.scale;
+                frameOut[0] += level * left;
+                frameOut[1] += level * right;
+                voice.position += step;
+                if (voice.position >= length) {
+                    if (wrap) {
+                        voice.position = std::fmod(voice.position, length);
+                    } else {
+                        voice.fade = 0.0f;  // the clip has ended by itself
+                        voice.stopping = true;
+                    }
                 }
             }
         }
         std::erase_if(source.voices, [](const Voice& voice) { return voice.stopping && voice.fade == 0.0f; });
+        if (audible < count) break;
     }
 }
 

@@ -77,6 +77,12 @@ TEST(SynthRecipeTest, BadRecipesNameTheFieldAndTheProblem) {
             "patterns": {}, "arrangement": [{"bars": 1, "play": ["verse"]}]})",
          R"(arrangement[0].play[0]: "verse" is not a pattern of this track)"},
         {R"({"kind": "music", "tempo": 10})", "tempo: must be >= 20"},
+        // Lengths that would take gigabytes to render.
+        {effectWith(R"({"wave": "saw", "freq": 440, "duration": 10, "repeat": {"count": 64, "interval": 60}})"),
+         "layers[1]: ends 3790.05 s in, later than 600 s"},
+        {R"({"kind": "music", "tempo": 20, "chords": ["C"], "instruments": {"lead": {"layers": [{"wave": "sine"}]}},
+            "patterns": {}, "arrangement": [{"bars": 1024, "play": []}]})",
+         "arrangement: the track lasts 12288 s, longer than 600 s"},
     };
     for (const Case& c : cases) EXPECT_EQ(errorOf(c.text), "audio/coin.json: " + c.message) << c.text;
 

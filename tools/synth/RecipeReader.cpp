@@ -32,7 +32,8 @@ constexpr Range NON_NEGATIVE{0.0, INF, false};
 constexpr Range POSITIVE{0.0, INF, true};
 constexpr Range UNIT{0.0, 1.0, false};
 constexpr Range FREQUENCY{0.0, 20000.0, true};
-constexpr Range SECONDS{0.0, 600.0, false};
+constexpr double MAX_SOUND_SECONDS = 600.0;
+constexpr Range SECONDS{0.0, MAX_SOUND_SECONDS, false};
 
 // A JSON value with the path that names it in messages.
 class Node {
@@ -335,7 +336,14 @@ Layer readLayer(const Node& node, bool durationRequired) {
 std::vector<Layer> readLayers(const Node& node, bool durationRequired) {
     node.requireArray(true);
     std::vector<Layer> layers;
-    for (std::size_t i = 0; i < node.value().size(); ++i) layers.push_back(readLayer(node.item(i), durationRequired));
+    for (std::size_t i = 0; i < node.value().size(); ++i) {
+        layers.push_back(readLayer(node.item(i), durationRequired));
+        const Layer& layer = layers.back();
+        const double end = layer.start + (layer.repeat.count - 1) * layer.repeat.interval +
+                           layer.duration.value_or(0.0) + layer.envelope.release;
+        if (end > MAX_SOUND_SECONDS)
+            node.item(i).fail("ends " + formatNumber(end) + " s in, later than " + formatNumber(MAX_SOUND_SECONDS) + " s");
+    }
     return layers;
 }
 
@@ -432,6 +440,10 @@ void readMusic(Object& root, Recipe& recipe) {
     arrangement.requireArray(true);
     for (std::size_t i = 0; i < arrangement.value().size(); ++i)
         music.arrangement.push_back(readSection(arrangement.item(i), music));
+    const double seconds = music.totalBars() * music.barSeconds();
+    if (seconds > MAX_SOUND_SECONDS)
+        arrangement.fail("the track lasts " + formatNumber(seconds) + " s, longer than " +
+                         formatNumber(MAX_SOUND_SECONDS) + " s");
     if (auto echo = root.optional("echo")) recipe.echo = readEcho(*echo, secondsPerBeat);
 }
 

@@ -40,8 +40,8 @@ TEST(SynthRenderTest, TonesHaveTheirPitchAndThePeakIsNormalised) {
              {R"("freq": "A4", "pitch": 12)", 880.0},
              {R"("freq": 300, "fm": {"ratio": 1, "index": 0})", 300.0},
          }) {
-        const Buffer sound = renderText(R"({"peak": 0.5, "layers": [{"wave": "sine", "duration": 1.0, )" +
-                                        std::string(c.layer) + "}]}");
+        const Buffer sound =
+            renderText(R"({"peak": 0.5, "layers": [{"wave": "sine", "duration": 1.0, )" + std::string(c.layer) + "}]}");
         EXPECT_NEAR(frequencyOf(sound, 4410, 39690), c.hz, 2.0) << c.layer;
         EXPECT_NEAR(peakOf(sound), 0.5f, 1e-6f) << c.layer;
     }

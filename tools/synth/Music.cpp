@@ -33,10 +33,10 @@ struct Quality {
 
 const std::vector<Quality>& qualities() {
     static const std::vector<Quality> table = {
-        {"", {0, 4, 7}},          {"m", {0, 3, 7}},          {"7", {0, 4, 7, 10}},     {"maj7", {0, 4, 7, 11}},
-        {"m7", {0, 3, 7, 10}},    {"sus2", {0, 2, 7}},       {"sus4", {0, 5, 7}},      {"dim", {0, 3, 6}},
-        {"aug", {0, 4, 8}},       {"add9", {0, 4, 7, 14}},   {"madd9", {0, 3, 7, 14}}, {"6", {0, 4, 7, 9}},
-        {"m6", {0, 3, 7, 9}},     {"9", {0, 4, 7, 10, 14}},  {"m9", {0, 3, 7, 10, 14}}, {"maj9", {0, 4, 7, 11, 14}},
+        {"", {0, 4, 7}},       {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},      {"maj7", {0, 4, 7, 11}},
+        {"m7", {0, 3, 7, 10}}, {"sus2", {0, 2, 7}},      {"sus4", {0, 5, 7}},       {"dim", {0, 3, 6}},
+        {"aug", {0, 4, 8}},    {"add9", {0, 4, 7, 14}},  {"madd9", {0, 3, 7, 14}},  {"6", {0, 4, 7, 9}},
+        {"m6", {0, 3, 7, 9}},  {"9", {0, 4, 7, 10, 14}}, {"m9", {0, 3, 7, 10, 14}}, {"maj9", {0, 4, 7, 11, 14}},
     };
     return table;
 }
@@ -168,7 +168,9 @@ std::map<std::string, std::vector<NoteEvent>> sequence(const Music& music) {
             const int stepsPerBar = music.beatsPerBar * pattern.stepsPerBeat;
             const int stepCount = section.bars * stepsPerBar;
             const double stepSeconds = beatSeconds / pattern.stepsPerBeat;
-            const auto stepAt = [&](int s) { return pattern.steps[static_cast<std::size_t>(s) % pattern.steps.size()]; };
+            const auto stepAt = [&](int s) {
+                return pattern.steps[static_cast<std::size_t>(s) % pattern.steps.size()];
+            };
             for (int s = 0; s < stepCount; ++s) {
                 const Step step = stepAt(s);
                 if (step.kind == Step::Kind::Rest || step.kind == Step::Kind::Hold) continue;
@@ -206,7 +208,8 @@ std::map<std::string, std::vector<NoteEvent>> sequence(const Music& music) {
         sectionBar += section.bars;
     }
     for (auto& [name, list] : events) {
-        std::stable_sort(list.begin(), list.end(), [](const NoteEvent& a, const NoteEvent& b) { return a.time < b.time; });
+        std::stable_sort(list.begin(), list.end(),
+                         [](const NoteEvent& a, const NoteEvent& b) { return a.time < b.time; });
     }
     return events;
 }

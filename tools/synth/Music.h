@@ -26,8 +26,8 @@ double midiToFrequency(double note);
 
 // One note of a track, ready to render.
 struct NoteEvent {
-    double time = 0.0;      // seconds from the start of the track
-    double length = 0.0;    // seconds held
+    double time = 0.0;    // seconds from the start of the track
+    double length = 0.0;  // seconds held
     double frequency = 0.0;
     double velocity = 1.0;
 };

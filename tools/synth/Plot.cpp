@@ -128,8 +128,8 @@ std::string plotSvg(const Buffer& buffer, const std::string& title) {
             for (int b = b0; b < b1; ++b) power = std::max(power, std::norm(frame[b]));
             const double db = 10.0 * std::log10(power / (FFT_SIZE * FFT_SIZE / 16.0) + 1e-12);
             svg << "<rect x='" << col * columnWidth << "' y='" << top + SPECTRUM_HEIGHT - (row + 1) * rowHeight
-                << "' width='" << columnWidth + 0.5 << "' height='" << rowHeight + 0.5 << "' fill='"
-                << heatColour(db) << "'/>\n";
+                << "' width='" << columnWidth + 0.5 << "' height='" << rowHeight + 0.5 << "' fill='" << heatColour(db)
+                << "'/>\n";
         }
     }
     for (double hz : {100.0, 1000.0, 10000.0}) {

@@ -9,7 +9,8 @@ double Curve::at(double t, double noteLength) const {
     if (points.size() == 1) return points[0].second;
     auto point = [&](std::size_t i) {
         // A glide without its own time ends when the note is released.
-        if (endsAtNoteOff && i == 1) return std::make_pair(std::max(noteLength, points[0].first + 1e-6), points[1].second);
+        if (endsAtNoteOff && i == 1)
+            return std::make_pair(std::max(noteLength, points[0].first + 1e-6), points[1].second);
         return points[i];
     };
     if (t <= point(0).first) return point(0).second;

@@ -84,19 +84,19 @@ struct Repeat {
 struct Layer {
     Wave wave = Wave::Sine;
     double duty = 0.5;
-    std::optional<Curve> freq;               // Hz; absent: the note's frequency
-    Curve pitch = Curve::constant(0.0);      // semitones added to the frequency
+    std::optional<Curve> freq;           // Hz; absent: the note's frequency
+    Curve pitch = Curve::constant(0.0);  // semitones added to the frequency
     Vibrato vibrato;
     Tremolo tremolo;
     std::optional<Fm> fm;
     Unison unison;
     Envelope envelope;
-    std::vector<Filter> filters;             // applied in order
-    double drive = 0.0;                      // tanh saturation, 0 = clean
+    std::vector<Filter> filters;  // applied in order
+    double drive = 0.0;           // tanh saturation, 0 = clean
     Curve gain = Curve::constant(1.0);
-    double pan = 0.0;                        // -1 left .. 1 right
-    double start = 0.0;                      // seconds after the sound (or note) starts
-    std::optional<double> duration;          // note length; in instruments, overrides the step length
+    double pan = 0.0;                // -1 left .. 1 right
+    double start = 0.0;              // seconds after the sound (or note) starts
+    std::optional<double> duration;  // note length; in instruments, overrides the step length
     Repeat repeat;
 };
 
@@ -104,7 +104,7 @@ struct Echo {
     double delay = 0.25;  // seconds
     double feedback = 0.35;
     double mix = 0.3;
-    double damp = 0.3;    // high-frequency loss per repeat, 0..1
+    double damp = 0.3;  // high-frequency loss per repeat, 0..1
     bool pingPong = false;
 };
 
@@ -173,9 +173,9 @@ struct Recipe {
     enum class Kind { Sfx, Music };
     Kind kind = Kind::Sfx;
     int channels = 1;
-    double peak = 0.89;   // the loudest sample after normalising
-    double limit = 0.0;   // dB pushed into the soft limiter
-    bool loop = false;    // music always loops
+    double peak = 0.89;            // the loudest sample after normalising
+    double limit = 0.0;            // dB pushed into the soft limiter
+    bool loop = false;             // music always loops
     std::optional<double> length;  // seconds; required for looping effects
     std::uint32_t seed = 1;
     std::vector<Layer> layers;  // effects

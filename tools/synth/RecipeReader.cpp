@@ -307,7 +307,8 @@ Layer readLayer(const Node& node, bool durationRequired) {
     if (auto envelope = object.optional("envelope")) layer.envelope = readEnvelope(*envelope);
     if (auto filter = object.optional("filter")) {
         if (filter->value().is_array()) {
-            for (std::size_t i = 0; i < filter->value().size(); ++i) layer.filters.push_back(readFilter(filter->item(i)));
+            for (std::size_t i = 0; i < filter->value().size(); ++i)
+                layer.filters.push_back(readFilter(filter->item(i)));
         } else {
             layer.filters.push_back(readFilter(*filter));
         }
@@ -342,7 +343,8 @@ std::vector<Layer> readLayers(const Node& node, bool durationRequired) {
         const double end = layer.start + (layer.repeat.count - 1) * layer.repeat.interval +
                            layer.duration.value_or(0.0) + layer.envelope.release;
         if (end > MAX_SOUND_SECONDS)
-            node.item(i).fail("ends " + formatNumber(end) + " s in, later than " + formatNumber(MAX_SOUND_SECONDS) + " s");
+            node.item(i).fail("ends " + formatNumber(end) + " s in, later than " + formatNumber(MAX_SOUND_SECONDS) +
+                              " s");
     }
     return layers;
 }
@@ -456,7 +458,8 @@ Recipe parseRecipe(const std::string& text, const std::string& fileName) {
     } catch (const json::parse_error& e) {
         std::string what = e.what();
         const auto bracket = what.find("] ");
-        throw RecipeError(fileName + ": invalid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
+        throw RecipeError(fileName +
+                          ": invalid JSON: " + (bracket == std::string::npos ? what : what.substr(bracket + 2)));
     }
     Object root(Node(document, "", fileName));
     Recipe recipe;

@@ -52,8 +52,8 @@ void renderLayer(const Layer& layer, const NoteParams& note, Buffer& out) {
     Noise noise(note.seed);
     const bool isNoise = layer.wave == Wave::Noise;
     const int voices = isNoise ? 1 : layer.unison.voices;
-    std::vector<double> phases(voices), steps(voices, 0.0), modPhases(voices, 0.0), detune(voices, 1.0), panL(voices, 1.0),
-        panR(voices, 1.0);
+    std::vector<double> phases(voices), steps(voices, 0.0), modPhases(voices, 0.0), detune(voices, 1.0),
+        panL(voices, 1.0), panR(voices, 1.0);
     for (int v = 0; v < voices; ++v) {
         // Copies start at scattered phases so their sum does not begin with a spike.
         phases[v] = voices > 1 ? noise.unit() : 0.0;

@@ -8,12 +8,12 @@
 namespace gr::synth {
 
 struct NoteParams {
-    double start = 0.0;       // seconds into the buffer
-    double length = 0.1;      // seconds held before the release
-    double frequency = 440.0; // used when the layer has no frequency of its own
-    double transpose = 0.0;   // semitones
+    double start = 0.0;        // seconds into the buffer
+    double length = 0.1;       // seconds held before the release
+    double frequency = 440.0;  // used when the layer has no frequency of its own
+    double transpose = 0.0;    // semitones
     double gain = 1.0;
-    double pan = 0.0;         // added to the layer's pan
+    double pan = 0.0;  // added to the layer's pan
     std::uint32_t seed = 1;
 };
 

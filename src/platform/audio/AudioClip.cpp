@@ -82,7 +82,8 @@ AudioClip AudioClip::fromWavBytes(const std::vector<std::uint8_t>& bytes, const 
             channels = riff.u16(body + 2);
             sampleRate = static_cast<int>(riff.u32(body + 4));
             const std::uint16_t bits = riff.u16(body + 14);
-            if (format != FORMAT_PCM) riff.fail("unsupported encoding " + std::to_string(format) + " (16-bit PCM expected)");
+            if (format != FORMAT_PCM)
+                riff.fail("unsupported encoding " + std::to_string(format) + " (16-bit PCM expected)");
             if (bits != 16) riff.fail("unsupported " + std::to_string(bits) + "-bit samples (16-bit PCM expected)");
             if (channels != 1 && channels != 2)
                 riff.fail("unsupported channel count " + std::to_string(channels) + " (mono or stereo expected)");

@@ -75,9 +75,7 @@ void Mixer::destroySource(SourceId id) {
 
 bool Mixer::hasSource(SourceId id) const { return find(id) != nullptr; }
 
-Mixer::Source* Mixer::find(SourceId id) {
-    return const_cast<Source*>(static_cast<const Mixer*>(this)->find(id));
-}
+Mixer::Source* Mixer::find(SourceId id) { return const_cast<Source*>(static_cast<const Mixer*>(this)->find(id)); }
 
 const Mixer::Source* Mixer::find(SourceId id) const {
     const auto it = std::lower_bound(sources_.begin(), sources_.end(), id,

@@ -82,8 +82,8 @@ private:
         SourceId id = 0;
         std::shared_ptr<const AudioClip> clip;
         float volume = 1, pitch = 1;
-        float gain = 1;        // volume as heard, following `volume` smoothly
-        float pauseGain = 1;   // 0 while silenced by the listener pause
+        float gain = 1;       // volume as heard, following `volume` smoothly
+        float pauseGain = 1;  // 0 while silenced by the listener pause
         bool loop = false, ignorePause = false, destroyed = false;
         std::vector<Voice> voices;
     };

@@ -100,7 +100,9 @@ TEST(AudioClipTest, MalformedFilesAreErrorsNamingThem) {
     truncated.resize(truncated.size() - 3);
     const std::vector<Case> cases = {
         {"empty", {}, "bad.wav: not a WAV file (no RIFF/WAVE header)"},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'}, "bad.wav: not a WAV file (no RIFF/WAVE header)"},
+        {"text",
+         {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'},
+         "bad.wav: not a WAV file (no RIFF/WAVE header)"},
         {"8-bit", wav(eightBit), "bad.wav: unsupported 8-bit samples (16-bit PCM expected)"},
         {"6 channels", wav(surround), "bad.wav: unsupported channel count 6 (mono or stereo expected)"},
         {"float", wav(compressed), "bad.wav: unsupported encoding 3 (16-bit PCM expected)"},

@@ -95,12 +95,16 @@ private:
             FieldReader reader(context_, file, name, value);
             if (!reader.valid()) continue;
             std::string kindName;
-            if (!reader.read("kind", kindName, Presence::Required)) continue;
+            if (!reader.read("kind", kindName, Presence::Required)) {
+                context_.markBroken(name);
+                continue;
+            }
             const RecordKind* kind = findRecordKind(kindName);
             if (kind == nullptr) {
                 std::vector<std::string> names;
                 for (const auto& known : recordKinds()) names.emplace_back(known.name);
                 reader.report("kind", "unknown kind " + quoteName(kindName) + didYouMean(kindName, names));
+                context_.markBroken(name);
                 continue;
             }
             auto record = kind->make();
@@ -150,25 +154,9 @@ private:
         }
     }
 
-    // Every shop item has an unlock level, and every entry names a shop item.
+    // Every shop item has an unlock level.
     void checkUnlockTable() {
         const Database& database = *content_->database_;
-        std::vector<std::string> items;
-        for (const auto* v : database.vehicles) {
-            if (v != nullptr) items.push_back(v->name);
-        }
-        for (const auto* r : database.rockets) {
-            if (r != nullptr) items.push_back(r->name);
-        }
-        for (const auto& entry : database.ItemUnlockLevels) {
-            const ContentRecord* record = content_->find(entry.Key);
-            const bool isItem = dynamic_cast<const VehicleProperties*>(record) != nullptr ||
-                                dynamic_cast<const RocketProperties*>(record) != nullptr;
-            if (!isItem) {
-                problems_.add(DATABASE_FILE, joinPath("ItemUnlockLevels", entry.Key),
-                              "no vehicle or rocket named " + quoteName(entry.Key) + didYouMean(entry.Key, items));
-            }
-        }
         auto requireEntry = [&](const ContentRecord* item, const char* what) {
             if (item != nullptr && !database.ItemUnlockLevels.ContainsKey(item->name)) {
                 problems_.add(DATABASE_FILE, "ItemUnlockLevels",

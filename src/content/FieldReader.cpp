@@ -24,19 +24,21 @@ std::string lowerCase(std::string_view text) {
     return out;
 }
 
+// Edits (insert, delete, change, swap of neighbours) that turn a into b.
 std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
+            const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+            }
         }
     }
-    return row[b.size()];
+    return d[a.size()][b.size()];
 }
 
 std::vector<std::string> toStrings(std::span<const std::string_view> names) {
@@ -106,7 +108,7 @@ std::string quoteName(std::string_view name) { return "\"" + std::string(name) +
 
 std::optional<std::string> closestName(std::string_view wanted, std::span<const std::string> candidates) {
     const std::string lowWanted = lowerCase(wanted);
-    const std::size_t limit = std::min<std::size_t>(2, std::max<std::size_t>(1, lowWanted.size() / 3));
+    const std::size_t limit = lowWanted.size() <= 3 ? 1 : 2;
     std::optional<std::string> best;
     std::size_t bestDistance = limit + 1;
     for (const auto& candidate : candidates) {
@@ -260,6 +262,7 @@ void LoadContext::resolve(const std::map<std::string, ContentRecord*, std::less<
     names.reserve(records.size());
     for (const auto& entry : records) names.push_back(entry.first);
     for (auto& reference : pending_) {
+        if (brokenNames_.count(reference.name) != 0) continue;
         const auto it = records.find(reference.name);
         if (it == records.end()) {
             report(reference.file, reference.path,
@@ -351,11 +354,9 @@ void FieldReader::readAsset(std::string_view key, AssetRef& out, AssetKind kind,
         report(key, "expected a " + std::string(assetKindName(kind)) + " name, got " + describeJson(*j));
         return;
     }
+    // An unknown name is kept, so checks that only need "some sprite" do not repeat the problem.
     const std::string name = j->get<std::string>();
-    if (auto problem = checkAsset(kind, name)) {
-        report(key, *problem);
-        return;
-    }
+    if (auto problem = checkAsset(kind, name)) report(key, *problem);
     out = AssetRef{kind, name};
 }
 
@@ -371,10 +372,7 @@ void FieldReader::readAssetList(std::string_view key, std::vector<AssetRef>& out
             context_->report(file_, at, "expected a " + std::string(assetKindName(kind)) + " name, got " + describeJson(item));
             continue;
         }
-        if (auto problem = checkAsset(kind, item.get<std::string>())) {
-            context_->report(file_, at, *problem);
-            continue;
-        }
+        if (auto problem = checkAsset(kind, item.get<std::string>())) context_->report(file_, at, *problem);
         refs.push_back({kind, item.get<std::string>()});
     }
     out = std::move(refs);
@@ -395,10 +393,7 @@ void FieldReader::readComponent(std::string_view key, AssetRef& out) {
         return;
     }
     const std::string name = value.get<std::string>();
-    if (auto problem = checkAsset(kind, name)) {
-        context_->report(file_, joinPath(pathOf(key), which), *problem);
-        return;
-    }
+    if (auto problem = checkAsset(kind, name)) context_->report(file_, joinPath(pathOf(key), which), *problem);
     out = AssetRef{kind, name};
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -85,6 +86,9 @@ public:
     std::size_t problemCount() const { return problems_.size(); }
 
     void defer(PendingReference reference) { pending_.push_back(std::move(reference)); }
+    // A record that could not be made (its kind is wrong); references to it
+    // are not reported again.
+    void markBroken(std::string name) { brokenNames_.insert(std::move(name)); }
     // Runs after every reference is bound (cross-record checks).
     void afterResolving(std::function<void()> check) { checks_.push_back(std::move(check)); }
     // Binds every pending reference to the record of that name, then runs the checks.
@@ -94,6 +98,7 @@ private:
     ProblemList& problems_;
     const AssetCatalog& assets_;
     std::vector<PendingReference> pending_;
+    std::set<std::string, std::less<>> brokenNames_;
     std::vector<std::function<void()>> checks_;
 };
 

@@ -83,6 +83,8 @@ std::string syntaxMessage(const std::string& what) {
                               ? what.substr(close + 2)
                               : what;
     if (message.rfind("parse error", 0) == 0) message = "syntax error" + message.substr(11);
+    const auto inner = message.find(": syntax error while");
+    if (inner != std::string::npos) message.replace(inner, 20, ": while");
     return message;
 }
 

@@ -391,6 +391,14 @@ void readUnlockLevels(FieldReader& r, Database& d) {
     for (const auto& [item, level] : table->items()) {
         std::int32_t unlockLevel = 1;
         if (entries.read(item, unlockLevel, OPTIONAL, atLeast(1))) d.ItemUnlockLevels.Set(item, unlockLevel);
+        // Each key must name a vehicle or a rocket.
+        r.context().defer({r.file(), entries.pathOf(item), item, [](ContentRecord& record) -> std::optional<std::string> {
+                               if (dynamic_cast<VehicleProperties*>(&record) != nullptr ||
+                                   dynamic_cast<RocketProperties*>(&record) != nullptr) {
+                                   return std::nullopt;
+                               }
+                               return quoteName(record.name) + " is not a VehicleProperties or RocketProperties";
+                           }});
     }
 }
 

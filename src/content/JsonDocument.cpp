@@ -18,6 +18,12 @@ std::string indexPath(std::string_view parent, std::size_t index) {
 
 namespace {
 
+// Content never nests this deep; refusing deeper text keeps every later walk
+// over the value (messages print values) far from the stack's limit.
+constexpr std::size_t MAX_DEPTH = 64;
+
+struct TooDeep {};
+
 // Follows the parser's events to know the path of every key, so a repeated
 // key can be named where it stands.
 class DuplicateKeyTracker {
@@ -55,6 +61,7 @@ private:
         return top.isArray ? indexPath(top.path, top.index) : joinPath(top.path, top.key);
     }
     void push(bool isArray) {
+        if (frames_.size() >= MAX_DEPTH) throw TooDeep{};
         Frame f;
         f.isArray = isArray;
         f.path = childPath();
@@ -101,6 +108,9 @@ Json parseContentJson(std::string_view text, const std::string& file, ProblemLis
         return value;
     } catch (const Json::exception& e) {
         problems.add(file, "", syntaxMessage(e.what()));
+        return Json();
+    } catch (const TooDeep&) {
+        problems.add(file, "", "lists and objects are nested more than " + std::to_string(MAX_DEPTH) + " deep");
         return Json();
     }
 }

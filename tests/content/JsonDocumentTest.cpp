@@ -28,5 +28,13 @@ TEST(JsonDocument, SyntaxErrorGivesLineAndColumnAndNoValue) {
               "'}'");
 }
 
+TEST(JsonDocument, ValueNestedBeyondAnyContentIsRefused) {
+    ProblemList problems;
+    const std::string text = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_TRUE(parseContentJson(text, "f.json", problems).is_null());
+    EXPECT_THAT(test::problemTexts(problems),
+                ::testing::ElementsAre("f.json: lists and objects are nested more than 64 deep"));
+}
+
 }  // namespace
 }  // namespace gr

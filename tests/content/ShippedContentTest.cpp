@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "\"powerup-speed\"?)"},
         BrokenCopy{"MalformedFile", "records/enemies.json", "\"bulletSpeed\": 12,", "\"bulletSpeed\": 12,,",
                    "records/enemies.json: syntax error at line"},
-        BrokenCopy{"PlanetOfTheWrongKind", "levels/level-05.json", "\"planet-lava\"", "\"coin-gold\"",
-                   "levels/level-05.json: planets[1].properties: \"coin-gold\" is not a PlanetProperties"}),
+        BrokenCopy{"PlanetOfTheWrongKind", "levels/level-05.json", "\"planet-lava\"", "\"coin\"",
+                   "levels/level-05.json: planets[1].properties: \"coin\" is not a PlanetProperties"}),
     [](const ::testing::TestParamInfo<BrokenCopy>& info) { return std::string(info.param.name); });
 
 }  // namespace

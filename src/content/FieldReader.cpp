@@ -386,7 +386,8 @@ void FieldReader::readComponent(std::string_view key, AssetRef& out) {
         report(key, expected);
         return;
     }
-    const auto& [which, value] = *j->items().begin();
+    const std::string which = j->begin().key();
+    const Json& value = j->begin().value();
     const AssetKind kind = which == "sprite" ? AssetKind::Sprite : which == "template" ? AssetKind::Template : AssetKind::None;
     if (kind == AssetKind::None || !value.is_string() || value.get<std::string>().empty()) {
         report(key, expected);

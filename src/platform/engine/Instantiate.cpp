@@ -24,9 +24,12 @@ struct CloneOps {
                                     "\": register it with GR_COMPONENT or give it a copy constructor");
     }
 
+    // Copies `source` and its children; `root` is set as soon as the first
+    // object exists, so a failure part-way can remove what was made.
     static GameObject& copyObject(Engine& engine, const GameObject& source, Transform* parent, Scene* scene,
-                                  CloneContext& ctx, std::vector<Pair>& pairs) {
+                                  CloneContext& ctx, std::vector<Pair>& pairs, GameObject*& root) {
         GameObject& copy = engine.createObject(source.name_, scene, false);
+        if (root == nullptr) root = &copy;
         copy.tag_ = source.tag_;
         copy.layer_ = source.layer_;
         copy.activeSelf_ = source.activeSelf_;
@@ -49,7 +52,7 @@ struct CloneOps {
             copy.components_.push_back(std::move(cc));
         }
         for (const Transform* child : st.children_) {
-            copyObject(engine, child->gameObject(), &ct, scene, ctx, pairs);
+            copyObject(engine, child->gameObject(), &ct, scene, ctx, pairs, root);
         }
         return copy;
     }
@@ -64,7 +67,7 @@ struct CloneOps {
         std::vector<Pair> pairs;
         GameObject* root = nullptr;
         try {
-            root = &copyObject(engine, original, nullptr, scene, ctx, pairs);
+            copyObject(engine, original, nullptr, scene, ctx, pairs, root);
             for (const Pair& p : pairs) {
                 for (const Field& f : p.source->type().fields) f.copy(*p.source, *p.copy, ctx);
             }

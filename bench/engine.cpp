@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
     const auto frame = reporter.nanos.find("BM_EngineFrame");
     const auto tweens = reporter.nanos.find("BM_EngineFrameWithTweens");
     if (plain != reporter.nanos.end() && frame != reporter.nanos.end() && plain->second > 0) {
-        std::printf("\n%d empty Update hooks: plain loop %.1f us, engine frame %.1f us: %.2fx the plain loop (goal <= 3x)\n",
-                    BEHAVIOURS, plain->second / 1000.0, frame->second / 1000.0, frame->second / plain->second);
+        std::printf(
+            "\n%d empty Update hooks: plain loop %.1f us, engine frame %.1f us: %.2fx the plain loop (goal <= 3x)\n",
+            BEHAVIOURS, plain->second / 1000.0, frame->second / 1000.0, frame->second / plain->second);
     }
     if (tweens != reporter.nanos.end()) {
         std::printf("%d running tweens: %.1f us per frame (%.0f ns per tween)\n", TWEENS, tweens->second / 1000.0,

@@ -37,8 +37,8 @@ TEST(SingletonTest, ASecondPersistentSingletonInALaterSceneRemovesItself) {
 
     SceneManager::LoadScene("Level");
     engine.processPendingLoads();
-    EXPECT_EQ(Manager::awakeRuns, 2);                      // the duplicate's own Awake ran once
-    EXPECT_EQ(FindObjectsOfType<Manager>().size(), 2u);     // until the end of that frame
+    EXPECT_EQ(Manager::awakeRuns, 2);                    // the duplicate's own Awake ran once
+    EXPECT_EQ(FindObjectsOfType<Manager>().size(), 2u);  // until the end of that frame
     engine.tick();
     EXPECT_EQ(FindObjectsOfType<Manager>(), (std::vector<Manager*>{first}));
     EXPECT_EQ(Manager::Instance(), first);

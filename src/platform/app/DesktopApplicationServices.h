@@ -2,8 +2,8 @@
 // Application services on a desktop: addresses go to the desktop's opener
 // (xdg-open), started directly with the address as its one argument, never
 // through a shell.
-#include <string>
 #include <sys/types.h>
+#include <string>
 #include <vector>
 
 #include "platform/app/IApplicationServices.h"

@@ -68,8 +68,7 @@ struct FieldCodec<double> : CopyByValue {
     static void read(const nlohmann::json& j, double& out, TemplateReadContext& ctx) { out = json::number(j, ctx); }
 };
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldCodec<T> : CopyByValue {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldCodec<T> : CopyByValue {
     static void read(const nlohmann::json& j, T& out, TemplateReadContext& ctx) {
         const std::int64_t v = json::integer(j, ctx);
         if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
@@ -81,7 +80,7 @@ struct FieldCodec<T> : CopyByValue {
 };
 // Enumerations are stored as their number.
 template <typename T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct FieldCodec<T> : CopyByValue {
     static void read(const nlohmann::json& j, T& out, TemplateReadContext& ctx) {
         out = static_cast<T>(json::integer(j, ctx));
@@ -89,7 +88,9 @@ struct FieldCodec<T> : CopyByValue {
 };
 template <>
 struct FieldCodec<std::string> : CopyByValue {
-    static void read(const nlohmann::json& j, std::string& out, TemplateReadContext& ctx) { out = json::string(j, ctx); }
+    static void read(const nlohmann::json& j, std::string& out, TemplateReadContext& ctx) {
+        out = json::string(j, ctx);
+    }
 };
 // [x, y]
 template <>
@@ -151,7 +152,8 @@ T* resolveReference(GameObject& root, const ReferenceSpec& spec) {
         T* found = nullptr;
         if (!spec.component.empty()) {
             found = dynamic_cast<T*>(findComponentByTypeName(*go, spec.component));
-            if (found == nullptr) failReference("\"" + spec.path + "\" has no " + spec.component + " of the field's type");
+            if (found == nullptr)
+                failReference("\"" + spec.path + "\" has no " + spec.component + " of the field's type");
         } else {
             found = go->template GetComponent<T>();
             if (found == nullptr) failReference("\"" + spec.path + "\" has no component of the field's type");

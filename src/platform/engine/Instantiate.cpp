@@ -62,7 +62,8 @@ struct CloneOps {
         if (placement.parent != nullptr && placement.parent->gameObject().isTemplate()) {
             throw ArgumentError("cannot instantiate \"" + original.name() + "\" under a template object", "parent");
         }
-        Scene* scene = placement.parent != nullptr ? placement.parent->gameObject().scene() : &engine.sceneForNewObjects();
+        Scene* scene =
+            placement.parent != nullptr ? placement.parent->gameObject().scene() : &engine.sceneForNewObjects();
         CloneContext ctx;
         std::vector<Pair> pairs;
         GameObject* root = nullptr;
@@ -94,9 +95,7 @@ namespace {
 GameObject* asObject(Object* o) { return static_cast<GameObject*>(o); }
 }  // namespace
 
-GameObject* Instantiate(const GameObject& original) {
-    return asObject(detail::instantiateTree(original, {}, nullptr));
-}
+GameObject* Instantiate(const GameObject& original) { return asObject(detail::instantiateTree(original, {}, nullptr)); }
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     return asObject(detail::instantiateTree(original, {false, {}, 0, parent}, nullptr));
 }
@@ -107,11 +106,14 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, const Quat
     return Instantiate(original, position, rotation.zDegrees(), parent);
 }
 GameObject* Instantiate(const ObjectTemplate& original) { return Instantiate(original.root()); }
-GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) { return Instantiate(original.root(), parent); }
+GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
+    return Instantiate(original.root(), parent);
+}
 GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, float eulerZ, Transform* parent) {
     return Instantiate(original.root(), position, eulerZ, parent);
 }
-GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, const Quaternion& rotation,
+                        Transform* parent) {
     return Instantiate(original.root(), position, rotation.zDegrees(), parent);
 }
 

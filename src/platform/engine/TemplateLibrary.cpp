@@ -101,7 +101,9 @@ void readTemplateObject(const nlohmann::json& j, GameObject& object, TemplateRea
                 readTemplateObject(child, object.CreateChild(childName), ctx);
             }
         } else {
-            ctx.fail("unknown key (an object has name, tag, layer, active, position, rotation, scale, components, children)");
+            ctx.fail(
+                "unknown key (an object has name, tag, layer, active, position, rotation, scale, components, "
+                "children)");
         }
     }
 }
@@ -145,7 +147,8 @@ const ObjectTemplate& TemplateLibrary::loadFile(const std::filesystem::path& fil
     return loadText(text.str(), displayName, name);
 }
 
-std::vector<std::string> TemplateLibrary::loadDirectory(const std::filesystem::path& folder, const std::string& prefix) {
+std::vector<std::string> TemplateLibrary::loadDirectory(const std::filesystem::path& folder,
+                                                        const std::string& prefix) {
     std::vector<std::string> problems;
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {

@@ -25,7 +25,8 @@ public:
     // named after its file ("portal.json" is "portal") and files are named
     // "<prefix>/<file>" in messages. Returns one message per bad file; the
     // good ones are kept. References between templates may point either way.
-    std::vector<std::string> loadDirectory(const std::filesystem::path& folder, const std::string& prefix = "templates");
+    std::vector<std::string> loadDirectory(const std::filesystem::path& folder,
+                                           const std::string& prefix = "templates");
     // Loads one file as template `name`; a problem is a TemplateError.
     const ObjectTemplate& loadFile(const std::filesystem::path& file, const std::string& displayName,
                                    const std::string& name);

@@ -4,8 +4,8 @@
 // it to report problems as "templates/portal.json: children[1].components[0].fields.radius: expected a number".
 #include <cstddef>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Errors.h"

@@ -22,7 +22,7 @@
 namespace gr {
 
 template <typename T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 class ObjectPool {
 public:
     // Copies of `tpl` (its root must carry a T), made under `parent` if given.

@@ -16,67 +16,46 @@ std::shared_ptr<ValueTween<T>> value(std::function<T()> get, std::function<void(
 }  // namespace
 
 TweenPtr Tweens::Move(Transform& t, Vector3 to, float duration) {
-    return transformTween(t, value<Vector3>([&t] { return t.position(); }, [&t](Vector3 v) { t.setPosition(v); }, to,
-                                            duration));
+    return transformTween(
+        t, value<Vector3>([&t] { return t.position(); }, [&t](Vector3 v) { t.setPosition(v); }, to, duration));
 }
 
 TweenPtr Tweens::Move(Transform& t, const Transform& goal, float duration) {
-    auto tween = std::make_shared<ValueTween<Vector3>>([&t] { return t.position(); },
-                                                       [&t](Vector3 v) { t.setPosition(v); },
-                                                       std::function<Vector3()>([&goal] { return goal.position(); }),
-                                                       duration);
+    auto tween =
+        std::make_shared<ValueTween<Vector3>>([&t] { return t.position(); }, [&t](Vector3 v) { t.setPosition(v); },
+                                              std::function<Vector3()>([&goal] { return goal.position(); }), duration);
     tween->watchObject(const_cast<Transform&>(goal));
     return transformTween(t, tween);
 }
 
-TweenPtr Tweens::MoveX(Transform& t, float to, float duration) {
-    return transformTween(t, value<float>([&t] { return t.position().x; },
-                                          [&t](float x) {
-                                              Vector3 p = t.position();
-                                              p.x = x;
-                                              t.setPosition(p);
+// One axis (0 = x, 1 = y) of the world or local position; the other axes
+// are left as they are at each step.
+TweenPtr Tweens::axisTween(Transform& t, int axis, bool local, float to, float duration) {
+    auto read = [&t, local] { return local ? t.localPosition() : t.position(); };
+    auto write = [&t, local](Vector3 p) { local ? t.setLocalPosition(p) : t.setPosition(p); };
+    return transformTween(t, value<float>([read, axis] { return axis == 0 ? read().x : read().y; },
+                                          [read, write, axis](float v) {
+                                              Vector3 p = read();
+                                              (axis == 0 ? p.x : p.y) = v;
+                                              write(p);
                                           },
                                           to, duration));
 }
 
-TweenPtr Tweens::MoveY(Transform& t, float to, float duration) {
-    return transformTween(t, value<float>([&t] { return t.position().y; },
-                                          [&t](float y) {
-                                              Vector3 p = t.position();
-                                              p.y = y;
-                                              t.setPosition(p);
-                                          },
-                                          to, duration));
-}
+TweenPtr Tweens::MoveX(Transform& t, float to, float duration) { return axisTween(t, 0, false, to, duration); }
+TweenPtr Tweens::MoveY(Transform& t, float to, float duration) { return axisTween(t, 1, false, to, duration); }
 
 TweenPtr Tweens::MoveLocal(Transform& t, Vector3 to, float duration) {
     return transformTween(t, value<Vector3>([&t] { return t.localPosition(); },
                                             [&t](Vector3 v) { t.setLocalPosition(v); }, to, duration));
 }
 
-TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) {
-    return transformTween(t, value<float>([&t] { return t.localPosition().x; },
-                                          [&t](float x) {
-                                              Vector3 p = t.localPosition();
-                                              p.x = x;
-                                              t.setLocalPosition(p);
-                                          },
-                                          to, duration));
-}
-
-TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) {
-    return transformTween(t, value<float>([&t] { return t.localPosition().y; },
-                                          [&t](float y) {
-                                              Vector3 p = t.localPosition();
-                                              p.y = y;
-                                              t.setLocalPosition(p);
-                                          },
-                                          to, duration));
-}
+TweenPtr Tweens::MoveLocalX(Transform& t, float to, float duration) { return axisTween(t, 0, true, to, duration); }
+TweenPtr Tweens::MoveLocalY(Transform& t, float to, float duration) { return axisTween(t, 1, true, to, duration); }
 
 TweenPtr Tweens::Scale(Transform& t, Vector3 to, float duration) {
-    return transformTween(t, value<Vector3>([&t] { return t.localScale(); }, [&t](Vector3 v) { t.setLocalScale(v); },
-                                            to, duration));
+    return transformTween(
+        t, value<Vector3>([&t] { return t.localScale(); }, [&t](Vector3 v) { t.setLocalScale(v); }, to, duration));
 }
 
 TweenPtr Tweens::Scale(Transform& t, float to, float duration) { return Scale(t, Vector3{to, to, to}, duration); }

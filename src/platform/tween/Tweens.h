@@ -1,8 +1,9 @@
 #pragma once
 // Factory of tweens on the current engine. Transform tweens target the
-// transform (Tweens::Kill(transform) stops them); colour and alpha tweens
+// transform (Tweens::Kill(&transform) stops them); colour and alpha tweens
 // target the object given; value tweens have no target unless SetTarget
-// names one.
+// names one. A value tween whose callbacks touch a behaviour should name it
+// (`->SetTarget(*this)`), so the tween stops when the behaviour goes.
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -49,18 +50,18 @@ struct Tweens {
     template <HasColor T>
     static TweenPtr Color(T& target, gr::Color to, float duration) {
         return own(target, std::make_shared<ValueTween<gr::Color>>([&target] { return getColor(target); },
-                                                                 [&target](gr::Color c) { setColor(target, c); }, to,
-                                                                 duration));
+                                                                   [&target](gr::Color c) { setColor(target, c); }, to,
+                                                                   duration));
     }
     template <HasColor T>
     static TweenPtr Fade(T& target, float alpha, float duration) {
         return own(target, std::make_shared<ValueTween<float>>([&target] { return getColor(target).a; },
-                                                              [&target](float a) {
-                                                                  gr::Color c = getColor(target);
-                                                                  c.a = a;
-                                                                  setColor(target, c);
-                                                              },
-                                                              alpha, duration));
+                                                               [&target](float a) {
+                                                                   gr::Color c = getColor(target);
+                                                                   c.a = a;
+                                                                   setColor(target, c);
+                                                               },
+                                                               alpha, duration));
     }
     static TweenPtr Color(std::function<gr::Color()> getter, std::function<void(gr::Color)> setter, gr::Color to,
                           float duration) {
@@ -69,9 +70,8 @@ struct Tweens {
 
     // A plain value through a getter and a setter: float, Vector2, Vector3 or Color.
     template <typename T, typename Get, typename Set>
-        requires(std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
-                 std::is_same_v<T, gr::Color>)
-    static TweenPtr To(Get&& getter, Set&& setter, T to, float duration) {
+    requires(std::is_same_v<T, float> || std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
+             std::is_same_v<T, gr::Color>) static TweenPtr To(Get&& getter, Set&& setter, T to, float duration) {
         auto tween = std::make_shared<ValueTween<T>>(std::function<T()>(std::forward<Get>(getter)),
                                                      std::function<void(T)>(std::forward<Set>(setter)), to, duration);
         TweenManager::current().add(tween);
@@ -80,7 +80,9 @@ struct Tweens {
 
     // Kills every tween of the target; with `complete` they first jump to
     // their end values and run their completion callbacks. Returns how many.
-    static int Kill(const void* target, bool complete = false) { return TweenManager::current().kill(target, complete); }
+    static int Kill(const void* target, bool complete = false) {
+        return TweenManager::current().kill(target, complete);
+    }
     static void KillAll(bool complete = false) { TweenManager::current().killAll(complete); }
     static bool IsTweening(const void* target) { return TweenManager::current().isTweening(target); }
 
@@ -112,6 +114,7 @@ private:
         return tween;
     }
     static TweenPtr transformTween(Transform& t, std::shared_ptr<Tween> tween);
+    static TweenPtr axisTween(Transform& t, int axis, bool local, float to, float duration);
 };
 
 }  // namespace gr

@@ -54,18 +54,26 @@ TEST_F(LifecycleTest, HooksOfASmallTreeRunInOrder) {
     };
     const std::vector<Step> steps = {
         {"creation", [] {}, {"Root.Awake", "Root.OnEnable", "A.Awake", "A.OnEnable"}},
-        {"first frame", [&] { engine.tick(); }, {"Root.Start", "A.Start", "Root.Update", "A.Update", "Root.LateUpdate", "A.LateUpdate"}},
-        {"second frame", [&] { engine.tick(); },
+        {"first frame",
+         [&] { engine.tick(); },
+         {"Root.Start", "A.Start", "Root.Update", "A.Update", "Root.LateUpdate", "A.LateUpdate"}},
+        {"second frame",
+         [&] { engine.tick(); },
          {"Root.FixedUpdate", "A.FixedUpdate", "Root.Update", "A.Update", "Root.LateUpdate", "A.LateUpdate"}},
         {"activate B", [&] { sleeping.SetActive(true); }, {"B.Awake", "B.OnEnable"}},
-        {"B's first frame", [&] { engine.tick(); },
+        {"B's first frame",
+         [&] { engine.tick(); },
          {"B.Start", "Root.FixedUpdate", "A.FixedUpdate", "B.FixedUpdate", "Root.Update", "A.Update", "B.Update",
           "Root.LateUpdate", "A.LateUpdate", "B.LateUpdate"}},
         {"disable A's behaviour", [&] { awake.GetComponent<Recorder>()->setEnabled(false); }, {"A.OnDisable"}},
         {"deactivate root", [&] { root->SetActive(false); }, {"Root.OnDisable", "B.OnDisable"}},
         {"inactive frame", [&] { engine.tick(); }, {}},
         {"reactivate", [&] { root->SetActive(true); }, {"Root.OnEnable", "B.OnEnable"}},
-        {"destroy: hooks at the end of the frame", [&] { Object::Destroy(root); engine.tick(); },
+        {"destroy: hooks at the end of the frame",
+         [&] {
+             Object::Destroy(root);
+             engine.tick();
+         },
          {"Root.FixedUpdate", "B.FixedUpdate", "Root.Update", "B.Update", "Root.LateUpdate", "B.LateUpdate",
           "Root.OnDisable", "B.OnDisable", "Root.OnDestroy", "A.OnDestroy", "B.OnDestroy"}},
     };
@@ -83,8 +91,8 @@ TEST_F(LifecycleTest, InactiveObjectsGetNoHooksUntilActivated) {
     EXPECT_TRUE(take().empty());
     go->SetActive(true);
     engine.tick();
-    const std::vector<std::string> expected = {"Late.Awake", "Late.OnEnable", "Late.Start", "Late.FixedUpdate",
-                                               "Late.Update", "Late.LateUpdate"};
+    const std::vector<std::string> expected = {"Late.Awake",       "Late.OnEnable", "Late.Start",
+                                               "Late.FixedUpdate", "Late.Update",   "Late.LateUpdate"};
     EXPECT_EQ(take(), expected);
 }
 
@@ -198,8 +206,7 @@ TEST(FrameOrderTest, OneFrameRunsItsPhasesInOrder) {
         // frame 2
         "input", "FixedUpdate", "physics", "fixed routine", "Update", "routine", "tweens", "LateUpdate", "render",
         // frame 3: end-of-frame destruction after render
-        "input", "Update", "tweens", "LateUpdate", "render", "Thrower removed", "Doomed destroyed",
-        "paused"};
+        "input", "Update", "tweens", "LateUpdate", "render", "Thrower removed", "Doomed destroyed", "paused"};
     EXPECT_EQ(phases, expected);
 }
 

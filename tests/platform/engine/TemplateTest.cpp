@@ -38,10 +38,10 @@ public:
     const ObjectTemplate* spare = nullptr;
     float notSaved = 0;  // state, not content: not copied
     static std::vector<Field> fields() {
-        return {field("seats", &TestChassis::seats),   field("label", &TestChassis::label),
-                field("offset", &TestChassis::offset), field("tint", &TestChassis::tint),
-                field("gears", &TestChassis::gears),   field("mode", &TestChassis::mode),
-                field("front", &TestChassis::front),   field("body", &TestChassis::body),
+        return {field("seats", &TestChassis::seats),     field("label", &TestChassis::label),
+                field("offset", &TestChassis::offset),   field("tint", &TestChassis::tint),
+                field("gears", &TestChassis::gears),     field("mode", &TestChassis::mode),
+                field("front", &TestChassis::front),     field("body", &TestChassis::body),
                 field("outside", &TestChassis::outside), field("spare", &TestChassis::spare)};
     }
 };

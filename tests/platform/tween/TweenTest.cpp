@@ -25,10 +25,9 @@ struct Sprite {
 TEST_F(TweenTest, MovesAlongTheEaseAndCompletesOnce) {
     Transform& t = GameObject::Create("Mover")->transform();
     int completed = 0, updates = 0;
-    Tweens::Move(t, {10, 0, 0}, 1.0f)
-        ->SetEase(Ease::Linear)
-        ->OnUpdate([&] { ++updates; })
-        ->OnComplete([&] { ++completed; });
+    Tweens::Move(t, {10, 0, 0}, 1.0f)->SetEase(Ease::Linear)->OnUpdate([&] { ++updates; })->OnComplete([&] {
+        ++completed;
+    });
     EXPECT_TRUE(Tweens::IsTweening(&t));
     frames(5);
     EXPECT_NEAR(t.position().x, 5, 1e-4);
@@ -82,7 +81,9 @@ TEST_F(TweenTest, YoyoAndRestartLoops) {
 
 TEST_F(TweenTest, IgnoringTheTimeScaleRunsWhilePaused) {
     float paused = 0, scaled = 0;
-    Tweens::To([&] { return paused; }, [&](float v) { paused = v; }, 1.0f, 1.0f)->SetEase(Ease::Linear)->SetUpdate(true);
+    Tweens::To([&] { return paused; }, [&](float v) { paused = v; }, 1.0f, 1.0f)
+        ->SetEase(Ease::Linear)
+        ->SetUpdate(true);
     Tweens::To([&] { return scaled; }, [&](float v) { scaled = v; }, 1.0f, 1.0f)->SetEase(Ease::Linear);
     Time::setTimeScale(0);
     frames(5);
@@ -127,7 +128,8 @@ TEST_F(TweenTest, ColoursAlphaRotationAndAMovingGoal) {
     Sprite sprite;
     Tweens::Fade(sprite, 0.0f, 1.0f)->SetEase(Ease::Linear);
     gr::Color tint = gr::Color::black();
-    Tweens::Color([&] { return tint; }, [&](gr::Color c) { tint = c; }, gr::Color::white(), 1.0f)->SetEase(Ease::Linear);
+    Tweens::Color([&] { return tint; }, [&](gr::Color c) { tint = c; }, gr::Color::white(), 1.0f)
+        ->SetEase(Ease::Linear);
     Transform& rocket = GameObject::Create("Rocket")->transform();
     rocket.setLocalEulerZ(170);
     Tweens::LocalRotateZ(rocket, -170, 1.0f)->SetEase(Ease::Linear);  // 20 degrees the short way

@@ -84,12 +84,12 @@ void RoutineScheduler::resume(detail::RoutineState& s) {
 
 void RoutineScheduler::kill(detail::RoutineState& s) {
     if (s.finished) return;
+    s.owner = nullptr;  // the owner may be on its way out
     if (s.running) {
         s.stopRequested = true;  // destroyed once it reaches its next wait
         return;
     }
     s.finished = true;
-    s.owner = nullptr;
     if (s.root) {
         Routine::Handle root = std::exchange(s.root, {});
         root.destroy();

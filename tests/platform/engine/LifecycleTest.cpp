@@ -229,6 +229,9 @@ TEST(ComponentQueryTest, FindsComponentsOnChildrenAndParents) {
     EXPECT_EQ(body.GetComponentInChildren<Recorder>(), nullptr);
     EXPECT_EQ(body.GetComponentInChildren<Recorder>(true), low);
     EXPECT_EQ(root->GetComponent<Transform>(), &root->transform());
+    EXPECT_EQ(low->GetComponentInParent<Recorder>(), top);  // the wheel is inactive now
+    EXPECT_EQ(low->GetComponentInParent<Recorder>(true), low);
+    EXPECT_EQ(top->GetComponent<Transform>(), &root->transform());
     EXPECT_EQ(root->GetComponents<Component>().size(), 2u);
 }
 

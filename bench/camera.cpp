@@ -43,7 +43,8 @@ struct Level {
     explicit Level(bool withCameras) {
         for (int i = 0; i < MEMBERS; ++i) {
             gr::GameObject* go = gr::GameObject::Create("Member");
-            go->transform().setPosition(gr::Vector3(static_cast<float>(i * 7 % 50), static_cast<float>(i * 13 % 40), 0));
+            go->transform().setPosition(
+                gr::Vector3(static_cast<float>(i * 7 % 50), static_cast<float>(i * 13 % 40), 0));
             members.push_back(&go->transform());
         }
         if (!withCameras) return;
@@ -63,7 +64,8 @@ struct Level {
     }
     void step() {
         ++frame;
-        for (int i = 0; i < MEMBERS; ++i) members[static_cast<std::size_t>(i)]->Translate({0.01f * static_cast<float>(i % 3), 0.02f, 0});
+        for (int i = 0; i < MEMBERS; ++i)
+            members[static_cast<std::size_t>(i)]->Translate({0.01f * static_cast<float>(i % 3), 0.02f, 0});
         engine.tick();
     }
     // Enables one camera and disables the others, as the game's switches do.
@@ -75,11 +77,12 @@ struct Level {
 void measure(benchmark::State& state, Level& level, int switchEvery) {
     const long before = allocations.load();
     for (auto _ : state) {
-        if (switchEvery > 0 && level.frame % switchEvery == 0) level.show(static_cast<std::size_t>(level.frame / switchEvery) % 4);
+        if (switchEvery > 0 && level.frame % switchEvery == 0)
+            level.show(static_cast<std::size_t>(level.frame / switchEvery) % 4);
         level.step();
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations.load() - before) /
-                                                        static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_FrameWithoutCameras(benchmark::State& state) {

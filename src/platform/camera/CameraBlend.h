@@ -4,7 +4,8 @@
 // Custom style, a curve. Content records hold these (the database's preview,
 // interrupt and default blends); the director copies one whenever a switch
 // happens, so changing a blend afterwards affects only the next switch.
-#include <optional>
+#include <cstdint>
+#include <utility>
 
 #include "foundation/AnimationCurve.h"
 
@@ -13,7 +14,7 @@ namespace gr {
 // The style names read from the point of view of the two cameras: "in" is
 // the arrival at the incoming camera, "out" the departure from the outgoing
 // one.
-enum class BlendStyle {
+enum class BlendStyle : std::int32_t {
     Cut = 0,        // no blend: the incoming camera shows at once
     EaseInOut = 1,  // slow departure, slow arrival
     EaseIn = 2,     // even departure, slow arrival
@@ -28,15 +29,14 @@ struct CameraBlend {
     BlendStyle style = BlendStyle::EaseInOut;
     // Duration in seconds; ignored by Cut.
     float time = 2.0f;
-    // Blend amount (0 = outgoing, 1 = incoming) over normalised time 0..1;
-    // used only by the Custom style. A Custom blend without a curve moves
-    // linearly.
-    std::optional<AnimationCurve> customCurve;
+    // Blend amount (0 = outgoing, 1 = incoming) over normalised time 0..1,
+    // used only by the Custom style; empty when there is none. A Custom
+    // blend without a curve moves linearly.
+    AnimationCurve customCurve;
 
     CameraBlend() = default;
-    CameraBlend(BlendStyle style_, float time_) : style(style_), time(time_) {}
-    CameraBlend(AnimationCurve curve, float time_)
-        : style(BlendStyle::Custom), time(time_), customCurve(std::move(curve)) {}
+    CameraBlend(BlendStyle style_, float time_, AnimationCurve curve = {})
+        : style(style_), time(time_), customCurve(std::move(curve)) {}
 
     // The seconds a switch with this blend takes: 0 for a cut, and for a time
     // that is not a positive number.

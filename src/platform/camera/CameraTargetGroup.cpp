@@ -8,9 +8,7 @@
 namespace gr {
 
 namespace {
-bool counts(const CameraTargetGroup::Target& t) {
-    return t.target && std::isfinite(t.weight) && t.weight > 0.0f;
-}
+bool counts(const CameraTargetGroup::Target& t) { return t.target && std::isfinite(t.weight) && t.weight > 0.0f; }
 float usableRadius(float radius) { return std::isfinite(radius) && radius > 0.0f ? radius : 0.0f; }
 }  // namespace
 

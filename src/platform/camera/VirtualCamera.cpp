@@ -80,7 +80,8 @@ void VirtualCamera::UpdateCameraState(float deltaTime, float aspect) {
             }
         }
         const float halfHeight = size, halfWidth = size * aspect;
-        const Vector2 offset{(screenPosition.x - 0.5f) * 2.0f * halfWidth, (screenPosition.y - 0.5f) * 2.0f * halfHeight};
+        const Vector2 offset{(screenPosition.x - 0.5f) * 2.0f * halfWidth,
+                             (screenPosition.y - 0.5f) * 2.0f * halfHeight};
         const Vector2 wanted = point - offset;
         if (!continuing) {
             position = wanted;

@@ -16,7 +16,7 @@ TEST(CameraBlendTest, StylesRunFromZeroToOneWithTheirOwnShape) {
         float atHalf;
     };
     const Case cases[] = {
-        {1, 0.15625f, 0.5f},    // EaseInOut: slow at both ends
+        {1, 0.15625f, 0.5f},     // EaseInOut: slow at both ends
         {2, 0.296875f, 0.625f},  // EaseIn: even departure, slow arrival
         {3, 0.109375f, 0.375f},  // EaseOut: slow departure, even arrival
         {4, 0.015625f, 0.125f},  // HardIn: steep arrival
@@ -47,8 +47,10 @@ TEST(CameraBlendTest, StylesRunFromZeroToOneWithTheirOwnShape) {
 TEST(CameraBlendTest, CutsAndTimesThatAreNotPositiveTakeNoTime) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const CameraBlend cuts[] = {{BlendStyle::Cut, 1.0f}, {BlendStyle::EaseInOut, 0.0f},
-                                {BlendStyle::Linear, -2.0f}, {BlendStyle::Linear, nan},
+    const CameraBlend cuts[] = {{BlendStyle::Cut, 1.0f},
+                                {BlendStyle::EaseInOut, 0.0f},
+                                {BlendStyle::Linear, -2.0f},
+                                {BlendStyle::Linear, nan},
                                 {BlendStyle::Linear, inf}};
     for (const CameraBlend& blend : cuts) {
         SCOPED_TRACE(blend.time);
@@ -60,16 +62,16 @@ TEST(CameraBlendTest, CutsAndTimesThatAreNotPositiveTakeNoTime) {
     EXPECT_TRUE(CameraBlend(BlendStyle::Cut, 1.0f).isCut());
     EXPECT_EQ(CameraBlend().style, BlendStyle::EaseInOut);
     EXPECT_EQ(CameraBlend().duration(), 2.0f);
-    EXPECT_FALSE(CameraBlend().customCurve.has_value());
+    EXPECT_TRUE(CameraBlend().customCurve.empty());
 }
 
 TEST(CameraBlendTest, CustomBlendsFollowTheirCurveWithinZeroToOne) {
     // Overshoots to 1.5 at the middle, dips below 0 near the start.
-    const CameraBlend overshoot(AnimationCurve({{0, 0, -4, -4}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}}), 1.0f);
-    EXPECT_EQ(overshoot.style, BlendStyle::Custom);
+    const CameraBlend overshoot(BlendStyle::Custom, 1.0f,
+                                AnimationCurve({{0, 0, -4, -4}, {0.5f, 1.5f, 0, 0}, {1, 1, 0, 0}}));
     EXPECT_EQ(overshoot.amountAt(0.5f), 1.0f);
     EXPECT_EQ(overshoot.amountAt(0.05f), 0.0f);
-    const CameraBlend quarter(AnimationCurve::Linear(0, 0, 1, 0.5f), 1.0f);
+    const CameraBlend quarter(BlendStyle::Custom, 1.0f, AnimationCurve::Linear(0, 0, 1, 0.5f));
     EXPECT_NEAR(quarter.amountAt(0.5f), 0.25f, 1e-6f);
     EXPECT_EQ(quarter.amountAt(1.0f), 1.0f);  // a blend always ends on the incoming camera
 

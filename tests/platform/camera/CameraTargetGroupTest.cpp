@@ -38,7 +38,11 @@ TEST(CameraTargetGroupTest, CentreAndBoxFromWeightsAndRadii) {
         {"one circle", {{{2, 3}, 1, 1.5f}}, {2, 3}, {0.5f, 1.5f}, {3.5f, 4.5f}},
         {"weights pull the centre", {{{0, 0}, 1, 1}, {{8, 4}, 3, 2}}, {6, 3}, {-1, -1}, {10, 6}},
         {"a big radius widens the box only", {{{0, 0}, 1, 10}, {{4, 0}, 1, 0}}, {2, 0}, {-10, -10}, {10, 10}},
-        {"no weight counts for nothing", {{{0, 0}, 1, 1}, {{100, 100}, 0, 5}, {{-50, 0}, -1, 1}}, {0, 0}, {-1, -1}, {1, 1}},
+        {"no weight counts for nothing",
+         {{{0, 0}, 1, 1}, {{100, 100}, 0, 5}, {{-50, 0}, -1, 1}},
+         {0, 0},
+         {-1, -1},
+         {1, 1}},
         {"a negative radius is a point", {{{1, 1}, 2, -3}, {{3, 1}, 2, 0}}, {2, 1}, {1, 1}, {3, 1}},
     };
     for (const Case& c : cases) {

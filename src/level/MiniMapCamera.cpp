@@ -1,0 +1,35 @@
+#include "level/MiniMapCamera.h"
+
+#include "platform/engine/Transform.h"
+
+namespace gr {
+
+void MiniMapCamera::SetTarget(const Component& target) { follow = target.transform(); }
+
+void MiniMapCamera::Start() {
+    texture_ = std::make_shared<RenderTexture>(TEXTURE_SIZE, TEXTURE_SIZE, DEPTH_BITS, RenderTextureFormat::ARGB32,
+                                               "MiniMap");
+    // The picture is the texture at one world unit across, so the HUD scales
+    // it to the size it wants.
+    picture_ = Sprite::create("minimap", texture_, static_cast<float>(TEXTURE_SIZE));
+    if (renderImage) renderImage->sprite = picture_.get();
+    if (mmCam) {
+        mmCam->targetTexture = texture_;
+        mmCam->setEnabled(true);
+    }
+}
+
+void MiniMapCamera::LateUpdate() {
+    if (!follow) return;
+    const Vector3 target = follow->position();
+    const Vector3 own = transform().position();
+    transform().setPosition({target.x, target.y, own.z});
+}
+
+void MiniMapCamera::OnDestroy() {
+    // The picture goes with this component; the HUD must not keep drawing it.
+    if (renderImage && renderImage->sprite == picture_.get()) renderImage->sprite = nullptr;
+    if (mmCam && mmCam->targetTexture == texture_) mmCam->targetTexture = nullptr;
+}
+
+}  // namespace gr

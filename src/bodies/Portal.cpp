@@ -50,11 +50,9 @@ void Portal::Absorb(GameObject& target) {
     Tweens::Scale(t, Vector3::zero(), timing().absorbtionTime)->SetEase(timing().absorbtionCurve);
     Ref<Portal> self(this);
     Ref<GameObject> absorbed(target);
-    Tweens::Move(t, transform(), timing().absorbtionTime)
-        ->SetEase(timing().moveCurve)
-        ->OnComplete([self, absorbed] {
-            if (self && absorbed) self->InvokeOnAbsorbed(*absorbed);
-        });
+    Tweens::Move(t, transform(), timing().absorbtionTime)->SetEase(timing().moveCurve)->OnComplete([self, absorbed] {
+        if (self && absorbed) self->InvokeOnAbsorbed(*absorbed);
+    });
 }
 
 }  // namespace gr

@@ -132,6 +132,10 @@ public:
     Ref<Portal> sPortal;
     Ref<Portal> endPortal;
 
+    LevelManager() = default;
+    // One per scene; never copied.
+    LevelManager(const LevelManager&) = delete;
+
     // ---- Game status and flow -----------------------------------------------
 
     static void Revive();

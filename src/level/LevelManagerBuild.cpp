@@ -309,8 +309,8 @@ void LevelManager::CreateHazards() {
         if (blackhole == nullptr) continue;
         blackhole->SetUp(dynamic_cast<const BlackholeProperties*>(placement.properties), placement.position,
                          database->blackholeShader.name);
-        runSubscriptions_ += blackhole->OnAbsorbed.subscribe(
-            [](GameObject*) { TryInvokeOnLevelEnded(LevelEndedReason::PlayerDied); });
+        runSubscriptions_ +=
+            blackhole->OnAbsorbed.subscribe([](GameObject*) { TryInvokeOnLevelEnded(LevelEndedReason::PlayerDied); });
 #else
         InstantiateSpacebody<GameObject>(placement, entry("blackholes", i));
 #endif

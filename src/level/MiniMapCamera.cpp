@@ -7,8 +7,8 @@ namespace gr {
 void MiniMapCamera::SetTarget(const Component& target) { follow = target.transform(); }
 
 void MiniMapCamera::Start() {
-    texture_ = std::make_shared<RenderTexture>(TEXTURE_SIZE, TEXTURE_SIZE, DEPTH_BITS, RenderTextureFormat::ARGB32,
-                                               "MiniMap");
+    texture_ =
+        std::make_shared<RenderTexture>(TEXTURE_SIZE, TEXTURE_SIZE, DEPTH_BITS, RenderTextureFormat::ARGB32, "MiniMap");
     // The picture is the texture at one world unit across, so the HUD scales
     // it to the size it wants.
     picture_ = Sprite::create("minimap", texture_, static_cast<float>(TEXTURE_SIZE));

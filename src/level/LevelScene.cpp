@@ -1,0 +1,222 @@
+#include "level/LevelScene.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "content/Content.h"
+#include "level/CameraController.h"
+#include "level/Database.h"
+#include "level/LevelManager.h"
+#include "level/LevelTemplates.h"
+#include "level/MiniMapCamera.h"
+#include "level/RecordFieldCodec.h"
+#include "platform/camera/CameraDirector.h"
+#include "platform/camera/CameraTargetGroup.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/TemplateLibrary.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Glow.h"
+#include "platform/graphics/Screen.h"
+#include "platform/graphics/SpriteRegistry.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Physics2D.h"
+
+namespace gr {
+
+namespace {
+
+constexpr float CAMERA_Z = -10.0f;
+constexpr float BACKGROUND_Z = 20.0f;
+constexpr int MINIMAP_DEPTH = -5;
+constexpr int HUD_DEPTH = 10;
+constexpr float HUD_MARGIN = 0.3f;
+constexpr float MINIMAP_FRAME_BORDER = 0.35f;
+const Color MINIMAP_BACKGROUND{0.02f, 0.03f, 0.09f, 1.0f};
+
+std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
+float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+const Sprite* spriteNamed(const char* name) {
+    const SpriteRegistry* sprites = SpriteRegistry::current();
+    return sprites != nullptr ? sprites->find(name) : nullptr;
+}
+
+// Which layers touch, as the database lists them.
+void applyCollisionMatrix(const Database& db) {
+    for (int a = 0; a < Physics2D::LAYER_COUNT; ++a) {
+        for (int b = a; b < Physics2D::LAYER_COUNT; ++b) Physics2D::IgnoreLayerCollision(a, b, !db.LayersCollide(a, b));
+    }
+}
+
+VirtualCamera* shot(const char* name, float size, Vector2 damping) {
+    GameObject* object = GameObject::Create(name);
+    object->transform().setPosition({0, 0, CAMERA_Z});
+    auto* camera = object->AddComponent<VirtualCamera>();
+    camera->orthographicSize = size;
+    camera->damping = damping;
+    camera->setEnabled(false);
+    return camera;
+}
+
+VirtualCamera* groupShot(const char* name, CameraTargetGroup& group, float padding, float minimum) {
+    VirtualCamera* camera = shot(name, LevelScene::NEAR_SIZE, {0.6f, 0.6f});
+    camera->Follow = group.transform();
+    camera->groupFramingPadding = padding;
+    camera->minimumOrthoSize = minimum;
+    return camera;
+}
+
+struct OutputCamera {
+    Camera* camera = nullptr;
+    CameraDirector* director = nullptr;
+};
+
+OutputCamera addOutputCamera(const Database& db) {
+    GameObject* object = GameObject::Create("Main Camera");
+    object->setTag(Camera::MAIN_CAMERA_TAG);
+    object->transform().setPosition({0, 0, CAMERA_Z});
+    auto* camera = object->AddComponent<Camera>();
+    camera->orthographicSize = LevelScene::NEAR_SIZE;
+    camera->backgroundColor = LevelScene::SPACE;
+    camera->cullingMask = ~(layerBit(db.miniMapLayer) | layerBit(Layers::UI));
+    object->AddComponent<Glow>()->layerMask = camera->cullingMask;
+    auto* director = object->AddComponent<CameraDirector>();
+    director->defaultBlend = db.defaultBlend;
+    director->aspect = screenAspect();
+    Ref<Camera> output(camera);
+    director->orthographicSizeSink = [output](float size) {
+        if (output) output->orthographicSize = size;
+    };
+
+    // Space behind everything, carried along by the camera; large enough for
+    // the wide shot.
+    GameObject* background = GameObject::Create("Background");
+    background->transform().SetParent(&object->transform(), false);
+    background->transform().setLocalPosition({0, 0, BACKGROUND_Z});
+    auto* space = background->AddComponent<SpriteRenderer>();
+    space->sprite = spriteNamed("background-space");
+    space->sortingLayer = SortingLayer("Background");
+    GameObject* stars = GameObject::Create("Stars");
+    stars->transform().SetParent(&background->transform(), false);
+    auto* starRenderer = stars->AddComponent<SpriteRenderer>();
+    starRenderer->sprite = spriteNamed("background-stars");
+    starRenderer->sortingLayer = SortingLayer("Background");
+    starRenderer->sortingOrder = 1;
+    if (space->sprite != nullptr) {
+        const Vector2 size = space->sprite->size();
+        const float cover = std::max(2.0f * LevelScene::DISTANT_SIZE * screenAspect() / size.x,
+                                     2.0f * LevelScene::DISTANT_SIZE / size.y) *
+                            1.05f;
+        background->transform().setLocalScale({cover, cover, 1});
+    }
+    return {camera, director};
+}
+
+CameraController* addCameraController() {
+    auto* group = GameObject::Create("Level Target Group")->AddComponent<CameraTargetGroup>();
+    auto* pair = GameObject::Create("Vehicle Planet Pair")->AddComponent<CameraTargetGroup>();
+    auto* controller = GameObject::Create("Camera Controller")->AddComponent<CameraController>();
+    controller->targetGroup = group;
+    controller->targetPair = pair;
+    controller->oneTargetNearCamera = shot("One Target Near Camera", LevelScene::NEAR_SIZE, {0.4f, 0.4f});
+    controller->oneTargetDistantCamera = shot("One Target Distant Camera", LevelScene::DISTANT_SIZE, {0.8f, 0.8f});
+    controller->pairCamera = groupShot("Pair Camera", *pair, 3.0f, LevelScene::NEAR_SIZE * 0.75f);
+    controller->groupCamera = groupShot("Group Camera", *group, 4.0f, LevelScene::NEAR_SIZE);
+    return controller;
+}
+
+// The minimap camera over the level, and its picture in the HUD's top-right corner.
+void addMiniMap(const Database& db) {
+    GameObject* hudObject = GameObject::Create("HUD Camera");
+    hudObject->transform().setPosition({LevelScene::HUD_OFFSET, LevelScene::HUD_OFFSET, CAMERA_Z});
+    auto* hud = hudObject->AddComponent<Camera>();
+    hud->orthographicSize = LevelScene::HUD_SIZE;
+    hud->clearFlags = CameraClearFlags::Nothing;
+    hud->cullingMask = layerBit(Layers::UI);
+    hud->depth = HUD_DEPTH;
+
+    const float half = LevelScene::MINIMAP_WIDTH * 0.5f;
+    const Vector3 corner{LevelScene::HUD_OFFSET + LevelScene::HUD_SIZE * screenAspect() - half - HUD_MARGIN,
+                         LevelScene::HUD_OFFSET + LevelScene::HUD_SIZE - half - HUD_MARGIN, 0};
+    GameObject* frame = GameObject::Create("MiniMap Frame");
+    frame->setLayer(Layers::UI);
+    frame->transform().setPosition(corner);
+    auto* frameRenderer = frame->AddComponent<SpriteRenderer>();
+    frameRenderer->sprite = spriteNamed("minimap-frame");
+    frameRenderer->drawMode = SpriteDrawMode::Sliced;
+    frameRenderer->size = {LevelScene::MINIMAP_WIDTH + 2 * MINIMAP_FRAME_BORDER,
+                           LevelScene::MINIMAP_WIDTH + 2 * MINIMAP_FRAME_BORDER};
+    frameRenderer->sortingLayer = SortingLayer("UI");
+    GameObject* image = GameObject::Create("MiniMap Image");
+    image->setLayer(Layers::UI);
+    image->transform().setPosition(corner);
+    image->transform().setLocalScale({LevelScene::MINIMAP_WIDTH, LevelScene::MINIMAP_WIDTH, 1});
+    auto* picture = image->AddComponent<SpriteRenderer>();
+    picture->sortingLayer = SortingLayer("UI");
+    picture->sortingOrder = 1;
+
+    // Over the whole ring when it is centred on the galaxy.
+    GameObject* minimapObject = GameObject::Create("MiniMap Camera");
+    const float ring = LevelManager::galaxyBoundsRadius +
+                       (LevelManager::level != nullptr ? LevelManager::level->asteroidBeltExpand : 0.0f);
+    minimapObject->transform().setPosition(
+        {LevelManager::galaxyBounds.center.x, LevelManager::galaxyBounds.center.y, CAMERA_Z});
+    auto* camera = minimapObject->AddComponent<Camera>();
+    camera->orthographicSize = std::max(LevelScene::NEAR_SIZE, ring);
+    camera->backgroundColor = MINIMAP_BACKGROUND;
+    camera->cullingMask = layerBit(db.miniMapLayer);
+    camera->depth = MINIMAP_DEPTH;
+    camera->setEnabled(false);
+    auto* minimap = minimapObject->AddComponent<MiniMapCamera>();
+    minimap->mmCam = camera;
+    minimap->renderImage = picture;
+}
+
+}  // namespace
+
+void LevelScene::Register(Engine& engine, const LevelSceneContext& context) {
+    LevelManager::database = &context.content->database();
+    TemplateRecords::use(context.content);
+    if (context.templates != nullptr) LevelTemplates::addMissing(*context.templates, *context.content);
+    engine.registerScene(context.content->database().gameScene, [context](Scene&) { Build(context); });
+}
+
+bool LevelScene::SelectLevel(const Content& content, int number, std::ostream& err) {
+    Level* chosen = content.level(number);
+    if (chosen == nullptr) {
+        err << "gravity-rover: --level " << number << ": there is no such level; the game has levels 1 to "
+            << content.levels().size() << "\n";
+        return false;
+    }
+    LevelManager::level = chosen;
+    return true;
+}
+
+void LevelScene::Build(const LevelSceneContext& context) {
+    const Database& db = context.content->database();
+    applyCollisionMatrix(db);
+    const OutputCamera output = addOutputCamera(db);
+    CameraController* controller = addCameraController();
+
+    GameObject* object = GameObject::Create("Level Manager");
+    object->SetActive(false);
+    auto* manager = object->AddComponent<LevelManager>();
+    manager->_camera = output.camera;
+    manager->cmBrain = output.director;
+    manager->camController = controller;
+    manager->templates = context.templates;
+    manager->playerProgress = context.player;
+    if (context.templates != nullptr) {
+        manager->miniMapPlanet = context.templates->find(LevelTemplates::MINIMAP_PLANET);
+        manager->miniMapDiamond = context.templates->find(LevelTemplates::MINIMAP_DIAMOND);
+        manager->miniMapPlayer = context.templates->find(LevelTemplates::MINIMAP_PLAYER);
+    }
+    object->SetActive(true);
+
+    addMiniMap(db);
+}
+
+}  // namespace gr

@@ -1,0 +1,51 @@
+#pragma once
+// The game scene, where a level is played: the output camera with its
+// director, the four shots and two target groups of the camera controller,
+// the minimap camera and its picture on the HUD, the space background, and
+// the level manager, which builds the level when the scene loads.
+#include <iosfwd>
+
+#include "foundation/Color.h"
+
+namespace gr {
+
+class Content;
+class Engine;
+class IPlayerInventory;
+class Scene;
+class TemplateLibrary;
+
+struct LevelSceneContext {
+    // The records, the database and the levels; must outlive the scene.
+    const Content* content = nullptr;
+    // The templates the records name; the level's own are added when missing.
+    TemplateLibrary* templates = nullptr;
+    // Whose reached level is played when no level is set; none plays the first.
+    const IPlayerInventory* player = nullptr;
+};
+
+class LevelScene {
+public:
+    // Lens of the close single-object shot, and of the wide one, in world
+    // units from the centre to the top of the screen.
+    static constexpr float NEAR_SIZE = 8.0f;
+    static constexpr float DISTANT_SIZE = 18.0f;
+    // How far the HUD camera looks from the level, so it sees only the HUD.
+    static constexpr float HUD_OFFSET = 100000.0f;
+    static constexpr float HUD_SIZE = 5.0f;
+    // Width of the minimap on the HUD, in HUD units (the screen is 2 x HUD_SIZE tall).
+    static constexpr float MINIMAP_WIDTH = 2.6f;
+    static constexpr Color SPACE{0.05f, 0.04f, 0.12f, 1.0f};
+
+    // Publishes the database and the records the level reads, adds the
+    // level's templates and registers the scene under the database's
+    // gameScene name.
+    static void Register(Engine& engine, const LevelSceneContext& context);
+    // Makes `number` (from 1) the level the scene plays next; false, with a
+    // message on `err`, when the content has no such level.
+    static bool SelectLevel(const Content& content, int number, std::ostream& err);
+    // Builds the scene's objects; the level manager builds the level itself.
+    static void Build(const LevelSceneContext& context);
+};
+
+}  // namespace gr

@@ -23,6 +23,7 @@
 #include "foundation/Vector.h"
 #include "platform/camera/CameraState.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
@@ -65,6 +66,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // In templates: every public field above, under its own name.
+    static std::vector<Field> fields();
+
 private:
     float groupOrthoSize(const CameraTargetGroup& group, float aspect) const;
 
@@ -74,5 +78,6 @@ private:
     std::int64_t enabledFrame_ = -1;
     std::uint64_t enabledOrder_ = 0;
 };
+GR_COMPONENT(VirtualCamera, "VirtualCamera");
 
 }  // namespace gr

@@ -13,10 +13,12 @@
 //   `groupFramingPadding` on every side, fills the screen, within
 //   `minimumOrthoSize`..`maximumOrthoSize`; the size changes with
 //   `orthoSizeDamping`.
-// A camera that was not updated in the previous frame (it just became live)
-// starts exactly on its target, without damping or dead zone. Without a
-// target it stays where its object is. The camera keeps its own object at
-// the position it computed (x and y; z is kept).
+// The director computes the state of the cameras it shows (the live one and
+// the one blending out) in its late-frame hook, with its clock and its
+// output's aspect. A camera that was not updated in the previous frame (it
+// just became live) starts exactly on its target, without damping or dead
+// zone. Without a target it stays where its object is. The camera keeps its
+// own object at the position it computed (x and y; z is kept).
 #include <cstdint>
 #include <vector>
 

@@ -23,6 +23,12 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
+// The hazards read the level's state through hooks once they are in the build.
+#if __has_include("hazards/LevelHooks.h")
+#include "hazards/LevelHooks.h"
+#define GR_LEVEL_HAS_HAZARD_HOOKS 1
+#endif
+
 namespace gr {
 
 namespace {
@@ -94,7 +100,24 @@ Level* LevelManager::ChooseLevel(const Database& db, const IPlayerInventory* pla
     return db.levels[static_cast<std::size_t>(std::clamp<std::int64_t>(reached, 1, last) - 1)];
 }
 
+void LevelManager::connectHazards() {
+#ifdef GR_LEVEL_HAS_HAZARD_HOOKS
+    LevelHooks::levelHasEnded = [] { return levelHasEnded; };
+    LevelHooks::gameSceneCamera = [] { return gameSceneCamera.get(); };
+    LevelHooks::vehicleLayer = [] { return database != nullptr ? database->vehicleLayer : Layers::VEHICLE; };
+    LevelHooks::registerRigidbody = [](Rigidbody2D& body) { RegisterRigidbody(&body); };
+    runSubscriptions_ += OnPlayerRevive.subscribe([] { LevelHooks::OnPlayerRevive.invoke(); });
+#endif
+}
+
+void LevelManager::disconnectHazards() {
+#ifdef GR_LEVEL_HAS_HAZARD_HOOKS
+    LevelHooks::reset();
+#endif
+}
+
 void LevelManager::Awake() {
+    connectHazards();
     if (database == nullptr) {
         Log::Error("the level needs the game database; nothing is built");
         return;
@@ -180,6 +203,7 @@ void LevelManager::FixedUpdate() { AttractBodies(); }
 
 void LevelManager::OnDestroy() {
     runSubscriptions_.clear();
+    disconnectHazards();
     rbsToAttract.clear();
     planets.clear();
     diamonds.clear();

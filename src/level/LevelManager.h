@@ -234,6 +234,9 @@ public:
     void OnDestroy() override;
 
 private:
+    // Points the hazards at this level's state, and back at their defaults.
+    void connectHazards();
+    static void disconnectHazards();
     void InitializeLevel();
     void DisplayLevelDetails();
     Routine ShowDiamonds();

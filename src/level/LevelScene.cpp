@@ -23,6 +23,11 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 
+#if __has_include("effects/FullScreenSprite.h")
+#include "effects/FullScreenSprite.h"
+#define GR_LEVEL_HAS_FULL_SCREEN_SPRITE 1
+#endif
+
 namespace gr {
 
 namespace {
@@ -91,8 +96,7 @@ OutputCamera addOutputCamera(const Database& db) {
         if (output) output->orthographicSize = size;
     };
 
-    // Space behind everything, carried along by the camera; large enough for
-    // the wide shot.
+    // Space behind everything, carried along by the camera and fitted to its view.
     GameObject* background = GameObject::Create("Background");
     background->transform().SetParent(&object->transform(), false);
     background->transform().setLocalPosition({0, 0, BACKGROUND_Z});
@@ -105,13 +109,19 @@ OutputCamera addOutputCamera(const Database& db) {
     starRenderer->sprite = spriteNamed("background-stars");
     starRenderer->sortingLayer = SortingLayer("Background");
     starRenderer->sortingOrder = 1;
+#ifdef GR_LEVEL_HAS_FULL_SCREEN_SPRITE
+    auto* fit = background->AddComponent<FullScreenSprite>();
+    fit->spriteRenderer = space;
+    fit->camera = camera;
+#else
+    // Without the fitting component the picture is made large enough for the wide shot.
     if (space->sprite != nullptr) {
         const Vector2 size = space->sprite->size();
         const float cover = std::max(2.0f * LevelScene::DISTANT_SIZE * screenAspect() / size.x,
-                                     2.0f * LevelScene::DISTANT_SIZE / size.y) *
-                            1.05f;
+                                     2.0f * LevelScene::DISTANT_SIZE / size.y);
         background->transform().setLocalScale({cover, cover, 1});
     }
+#endif
     return {camera, director};
 }
 

@@ -12,6 +12,7 @@
 #include "bodies/Coin.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "level/BlackholeProperties.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/LevelManager.h"

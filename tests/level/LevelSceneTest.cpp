@@ -1,5 +1,6 @@
 // The game scene over the shipped content: what it builds, the preview's
 // camera tour and the level's own templates.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -17,6 +18,13 @@
 #include "platform/engine/Log.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/SpriteRegistry.h"
+
+#if __has_include("hazards/Blackhole.h")
+#include "hazards/Blackhole.h"
+#include "hazards/LevelHooks.h"
+#include "level/BlackholeProperties.h"
+#define GR_LEVEL_TEST_HAS_HAZARDS 1
+#endif
 
 namespace gr {
 namespace {
@@ -150,10 +158,33 @@ TEST_F(LevelSceneTest, TheLevelTemplatesCarryTheirRecordsAndATemplateFromAFileIs
     TemplateLibrary library;
     library.add(std::make_unique<ObjectTemplate>("diamond"));
     const std::vector<std::string> added = LevelTemplates::addMissing(library, *content_);
-    EXPECT_EQ(added.size(), 10u);
-    EXPECT_EQ(std::count(added.begin(), added.end(), "diamond"), 0);
+    EXPECT_THAT(added, ::testing::IsSupersetOf({"portal-start", "portal-end", "powerup-speed", "powerup-gas",
+                                                "powerup-jump", "powerup-rockets", "powerup-shield", "minimap-planet",
+                                                "minimap-diamond", "minimap-player"}));
+    EXPECT_THAT(added, ::testing::Not(::testing::Contains("diamond")));
     EXPECT_EQ(library.find("diamond")->root().GetComponent<Diamond>(), nullptr);
 }
+
+#ifdef GR_LEVEL_TEST_HAS_HAZARDS
+TEST_F(LevelSceneTest, BlackHolesAreSetUpAtTheirPlacementAndSwallowingThePlayerEndsTheLevel) {
+    play(5);
+    const std::vector<Blackhole*> blackholes = engine_.findObjectsOfType<Blackhole>();
+    ASSERT_EQ(blackholes.size(), 1u);
+    const auto& placement = content_->level(5)->blackholes[0];
+    EXPECT_EQ(static_cast<const ScriptableSpacebody*>(blackholes[0]->properties), placement.properties);
+    EXPECT_EQ(blackholes[0]->offset, placement.position);
+    EXPECT_FALSE(LevelHooks::levelHasEnded());
+    EXPECT_EQ(LevelHooks::gameSceneCamera(), Camera::main());
+
+    std::vector<LevelEndedReason> ended;
+    Subscription listening = LevelManager::OnLevelEnded.subscribe([&](LevelEndedReason r) { ended.push_back(r); });
+    GameObject* vehicle = GameObject::Create("Vehicle");
+    blackholes[0]->OnAbsorbed.invoke(vehicle);
+    blackholes[0]->OnAbsorbed.invoke(vehicle);  // the collapse reports a second time
+    EXPECT_EQ(ended, (std::vector<LevelEndedReason>{LevelEndedReason::PlayerDied}));
+    EXPECT_TRUE(LevelHooks::levelHasEnded());
+}
+#endif
 
 }  // namespace
 }  // namespace gr

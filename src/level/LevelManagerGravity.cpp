@@ -25,6 +25,24 @@ void standUp(Transform& t, Vector3 centre) {
     t.setEulerZ(up.angleDegrees() - 90.0f);
 }
 
+// The item of the list with the smallest distance (the earlier one on a
+// tie, absent items passed over), and that distance; with none, null and
+// the largest finite float.
+template <typename List, typename Distance>
+auto nearest(const List& items, float& bestDistance, Distance distance) {
+    decltype(&*items.front()) best = nullptr;
+    bestDistance = std::numeric_limits<float>::max();
+    for (const auto& item : items) {
+        if (!item) continue;
+        const float d = distance(*item);
+        if (best == nullptr || d < bestDistance) {
+            bestDistance = d;
+            best = &*item;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 void LevelManager::RegisterRigidbody(Rigidbody2D* body) {
@@ -67,30 +85,17 @@ Planet* LevelManager::GetDominantPlanet(const Rigidbody2D& body) {
 }
 
 Planet* LevelManager::ClosestPlanet(Vector2 point) {
-    Planet* closest = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (Planet* planet : planets) {
-        const float d = Vector2::distance(flat(planet->transform().position()), point) - planet->surfaceRadius();
-        if (closest == nullptr || d < best) {
-            best = d;
-            closest = planet;
-        }
-    }
-    return closest;
+    float ignored = 0.0f;
+    return nearest(planets, ignored, [point](const Planet& planet) {
+        return Vector2::distance(flat(planet.transform().position()), point) - planet.surfaceRadius();
+    });
 }
 
 Planet* LevelManager::ClosestPlanet(const Transform& target, float& minDistance) {
-    Planet* closest = nullptr;
-    minDistance = std::numeric_limits<float>::max();
     const Vector2 point = flat(target.position());
-    for (Planet* planet : planets) {
-        const float d = Vector2::distance(flat(planet->transform().position()), point) - planet->worldSurfaceRadius();
-        if (closest == nullptr || d < minDistance) {
-            minDistance = d;
-            closest = planet;
-        }
-    }
-    return closest;
+    return nearest(planets, minDistance, [point](const Planet& planet) {
+        return Vector2::distance(flat(planet.transform().position()), point) - planet.worldSurfaceRadius();
+    });
 }
 
 Planet* LevelManager::ClosestPlanet(const Transform& target) {
@@ -99,17 +104,10 @@ Planet* LevelManager::ClosestPlanet(const Transform& target) {
 }
 
 Diamond* LevelManager::ClosestDiamond(Vector2 point) {
-    Diamond* closest = nullptr;
-    float best = std::numeric_limits<float>::max();
-    for (const Ref<Diamond>& diamond : diamonds) {
-        if (!diamond) continue;
-        const float d = Vector2::distance(flat(diamond->transform().position()), point);
-        if (closest == nullptr || d < best) {
-            best = d;
-            closest = diamond.get();
-        }
-    }
-    return closest;
+    float ignored = 0.0f;
+    return nearest(diamonds, ignored, [point](const Diamond& diamond) {
+        return Vector2::distance(flat(diamond.transform().position()), point);
+    });
 }
 
 Planet* LevelManager::AlignWithDominantPlanet(Rigidbody2D& body) {

@@ -46,16 +46,6 @@ struct Rig : LevelWorld {
         go->transform().setPosition(at);
         return go->transform();
     }
-    Planet& planet(Vector2 at, float radius, float scale) {
-        GameObject* go = GameObject::Create("Planet");
-        go->transform().setPosition(at);
-        go->transform().setLocalScale({scale, scale, scale});
-        auto* collider = go->AddComponent<CircleCollider2D>();
-        collider->setRadius(radius);
-        auto* p = go->AddComponent<Planet>();
-        p->surfaceCollider = collider;
-        return *p;
-    }
 };
 
 TEST(CameraControllerTest, EverySwitchLeavesExactlyOneShotOnAndTheDirectorShowsIt) {
@@ -122,8 +112,8 @@ TEST(CameraControllerTest, ThePairHoldsTheVehicleAndOnlyTheLastPlanetLandedOn) {
     EXPECT_TRUE(rig.controller->oneTargetNearCamera->enabled());
     EXPECT_EQ(rig.controller->targetPair->targets.size(), 1u);
 
-    Planet& first = rig.planet({0, 0}, 4.0f, 1.0f);
-    Planet& second = rig.planet({20, 0}, 4.0f, 1.5f);
+    Planet& first = LevelWorld::placePlanet({0, 0}, 30.0f, 4.0f);
+    Planet& second = LevelWorld::placePlanet({20, 0}, 30.0f, 4.0f, 1.5f);
     rig.controller->SetVehiclePlanetCamera(&first);
     EXPECT_TRUE(rig.controller->pairCamera->enabled());
     EXPECT_EQ(rig.enabledCount(), 1);

@@ -19,16 +19,9 @@ using test::LevelWorld;
 struct Space : LevelWorld {
     Space() { Physics2D::setGravity(Vector2::zero()); }
     Planet& planet(Vector2 at, float mass, float radius = 2.0f, float scale = 1.0f) {
-        GameObject* go = GameObject::Create("Planet");
-        go->transform().setPosition(at);
-        go->transform().setLocalScale({scale, scale, scale});
-        auto* collider = go->AddComponent<CircleCollider2D>();
-        collider->setRadius(radius);
-        auto* p = go->AddComponent<Planet>();
-        p->SetMass(mass);
-        p->surfaceCollider = collider;
-        LevelManager::planets.push_back(p);
-        return *p;
+        Planet& p = placePlanet(at, mass, radius, scale);
+        LevelManager::planets.push_back(&p);
+        return p;
     }
     Rigidbody2D& body(Vector2 at, float mass = 1.0f) {
         GameObject* go = GameObject::Create("Body");

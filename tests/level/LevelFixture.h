@@ -14,6 +14,7 @@
 #include "level/Database.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "level/Planet.h"
 #include "level/PlanetProperties.h"
 #include "level/PortalProperties.h"
 #include "level/ScriptableOrbiter.h"
@@ -131,6 +132,20 @@ public:
         planet->mass = mass;
         planets_.push_back(std::move(planet));
         return planets_.back().get();
+    }
+
+    // A planet object made by hand (not registered with the level): a
+    // surface of `radius` at `scale`, pulling with G x mass².
+    static Planet& placePlanet(Vector2 at, float mass, float radius, float scale = 1.0f) {
+        GameObject* go = GameObject::Create("Planet");
+        go->transform().setPosition(at);
+        go->transform().setLocalScale({scale, scale, scale});
+        auto* collider = go->AddComponent<CircleCollider2D>();
+        collider->setRadius(radius);
+        auto* planet = go->AddComponent<Planet>();
+        planet->SetMass(mass);
+        planet->surfaceCollider = collider;
+        return *planet;
     }
 
     // The level manager of a scene, built from the level on activation.

@@ -237,7 +237,12 @@ std::optional<std::string> decodeEnum(const Json& j, std::span<const std::string
            "), got " + describeJson(j);
 }
 
-std::optional<std::string> decodeJson(const Json& j, EaseKind& out) { return decodeEnum(j, easeKindNames(), out.value); }
+std::optional<std::string> decodeJson(const Json& j, EaseKind& out) {
+    std::int32_t number = 0;
+    if (auto problem = decodeEnum(j, easeKindNames(), number)) return problem;
+    out = static_cast<EaseKind>(number);
+    return std::nullopt;
+}
 
 std::optional<std::string> decodeJson(const Json& j, BlendStyle& out) {
     std::int32_t number = 0;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/tween/Ease.h"
+
 namespace gr {
 
 // A (min, max) pair from which a uniform random value is drawn.
@@ -15,14 +17,9 @@ struct FloatRange {
     bool operator==(const FloatRange&) const = default;
 };
 
-// The tweening library's easing curve, stored as its number. The order is
-// Linear, then In/Out/InOut of Sine, Quad, Cubic, Quart, Quint, Expo, Circ,
-// Back, Elastic and Bounce (Linear = 0, InSine = 1, ..., InOutBounce = 30).
-// A record's ease defaults to the first one, Linear.
-struct EaseKind {
-    std::int32_t value = 0;
-    bool operator==(const EaseKind&) const = default;
-};
+// The tweening library's easing curve, stored in records as its number
+// (Linear = 0 ... InOutBounce = 30, see platform/tween/Ease.h).
+using EaseKind = Ease;
 // Names of the eases in number order ("Linear", "InSine", ...).
 std::span<const std::string_view> easeKindNames();
 

@@ -9,6 +9,7 @@
 #include "content/Content.h"
 #include "foundation/Errors.h"
 #include "level/Database.h"
+#include "platform/app/Application.h"
 #include "progress/PlayerDataSaveType.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -114,6 +115,14 @@ void DataAndReferencesManager::EnsureVehicleWithRockets() {
         throw InvalidOperationError("the game database lists no rocket to fit on the player's vehicle");
     for (std::size_t slot = 0; slot < mounts; ++slot) data.EquipRocket(database->rockets.front(), static_cast<int>(slot));
 }
+
+void DataAndReferencesManager::Awake() {
+    PersistentSingleton::Awake();
+    if (content) database = &content->database();
+    EnsureVehicleWithRockets();
+}
+
+void DataAndReferencesManager::Start() { Application::setTargetFrameRate(Application::screenRefreshRate()); }
 
 void DataAndReferencesManager::unload() {
     saveOnChange_.reset();

@@ -5,12 +5,18 @@
 //
 // Before the first scene loads, loadAtStartup reads the player record from
 // the save store (or starts a fresh one) and saves it in full on every
-// OnChanged, at once. The manager also names the settings keys (SettingsKeys)
-// and is the one entry for coin changes. Main thread only.
+// OnChanged, at once. The component itself is a persistent singleton placed
+// in the game's scenes: the first one lives for the whole run; each one,
+// including a later scene's copy before it removes itself, republishes the
+// database and makes sure the player has a vehicle with rockets. The
+// manager also names the settings keys (SettingsKeys) and is the one entry
+// for coin changes. Main thread only.
 #include <cstdint>
 #include <memory>
 
 #include "foundation/Event.h"
+#include "foundation/Singleton.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/save/ISaveStore.h"
 #include "progress/PlayerData.h"
@@ -22,7 +28,7 @@ class Content;
 class Database;
 class Vehicle;
 
-class DataAndReferencesManager : public SettingsKeys {
+class DataAndReferencesManager : public PersistentSingleton<DataAndReferencesManager>, public SettingsKeys {
 public:
     // The one live player record; replaced by ResetData, so read it through
     // this pointer rather than keeping a copy of it.
@@ -72,10 +78,19 @@ public:
     // clean shut-down and between tests. The player record is not saved.
     static void unload();
 
+protected:
+    // The singleton's own creation, then publishes the database of the
+    // content loaded at start-up and runs EnsureVehicleWithRockets.
+    void Awake() override;
+    // Runs the game at the screen's refresh rate.
+    void Start() override;
+
 private:
     static void subscribeSave();
 
     static inline Subscription saveOnChange_;
 };
+
+GR_COMPONENT(DataAndReferencesManager, "DataAndReferencesManager");
 
 }  // namespace gr

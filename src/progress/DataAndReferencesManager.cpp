@@ -113,7 +113,8 @@ void DataAndReferencesManager::EnsureVehicleWithRockets() {
     if (mounts == 0) return;
     if (database->rockets.empty() || database->rockets.front() == nullptr)
         throw InvalidOperationError("the game database lists no rocket to fit on the player's vehicle");
-    for (std::size_t slot = 0; slot < mounts; ++slot) data.EquipRocket(database->rockets.front(), static_cast<int>(slot));
+    for (std::size_t slot = 0; slot < mounts; ++slot)
+        data.EquipRocket(database->rockets.front(), static_cast<int>(slot));
 }
 
 void DataAndReferencesManager::Awake() {

@@ -55,13 +55,15 @@ bool PlayerData::EquipRocket(const RocketProperties* rocket, int slot) {
     const VehicleProperties& vehicle = requireEquippedVehicle("EquipRocket");
     const auto existing = EquippedRockets.find(&vehicle);
     // Checked before the slot array is made, so a bad slot leaves the record as it was.
-    const std::size_t size = existing != EquippedRockets.end() ? existing->second.size() : vehicle.rocketLocations.size();
+    const std::size_t size =
+        existing != EquippedRockets.end() ? existing->second.size() : vehicle.rocketLocations.size();
     if (slot < 0 || static_cast<std::size_t>(slot) >= size)
         throw ArgumentOutOfRangeError("rocket slot " + std::to_string(slot) + " is outside the " +
                                           std::to_string(size) + " slots of vehicle \"" + vehicle.name + "\"",
                                       "slot");
-    RocketSlots& slots = existing != EquippedRockets.end() ? existing->second
-                                                           : EquippedRockets.emplace(&vehicle, RocketSlots(size)).first->second;
+    RocketSlots& slots = existing != EquippedRockets.end()
+                             ? existing->second
+                             : EquippedRockets.emplace(&vehicle, RocketSlots(size)).first->second;
     const auto index = static_cast<std::size_t>(slot);
     if (slots[index] == rocket) return false;
     slots[index] = rocket;

@@ -63,14 +63,16 @@ public:
     const Record* lookUp(const std::string& name, const std::string& where, const Finder<Record>& find) const {
         const Record* record = find(name);
         if (record == nullptr)
-            warn(where + ": the content has no " + std::string(Record::KIND) + " \"" + name + "\" any more; dropped it");
+            warn(where + ": the content has no " + std::string(Record::KIND) + " \"" + name +
+                 "\" any more; dropped it");
         return record;
     }
 
     // The records named in `value` (an array of names), in order, leaving out the ones not found.
     template <typename Record>
     std::vector<const Record*> list(const json& value, const std::string& where, const Finder<Record>& find) const {
-        if (!value.is_array()) unreadable(where, std::string("expected an array of asset names, found ") + value.type_name());
+        if (!value.is_array())
+            unreadable(where, std::string("expected an array of asset names, found ") + value.type_name());
         std::vector<const Record*> out;
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (const Record* record = reference(value[i], where + "[" + std::to_string(i) + "]", find))
@@ -89,8 +91,7 @@ std::int32_t levelNumber(const std::string& text, const std::string& where) {
     std::int32_t number = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, number);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        unreadable(where, "\"" + text + "\" is not a level number");
+    if (text.empty() || ec != std::errc() || ptr != end) unreadable(where, "\"" + text + "\" is not a level number");
     return number;
 }
 
@@ -177,11 +178,13 @@ PlayerData PlayerDataSaveType::read(const nlohmann::json& stored) const {
         if (!v->is_object()) unreadable("EquippedRockets", std::string("expected an object, found ") + v->type_name());
         for (const auto& [vehicleName, stored] : v->items()) {
             const std::string where = "EquippedRockets." + vehicleName;
-            if (!stored.is_array()) unreadable(where, std::string("expected an array of rocket slots, found ") + stored.type_name());
+            if (!stored.is_array())
+                unreadable(where, std::string("expected an array of rocket slots, found ") + stored.type_name());
             PlayerData::RocketSlots slots;
             for (std::size_t i = 0; i < stored.size(); ++i) {
                 const json& slot = stored[i];
-                slots.push_back(slot.is_null() ? nullptr : refs.reference(slot, where + "[" + std::to_string(i) + "]", findRocket));
+                slots.push_back(
+                    slot.is_null() ? nullptr : refs.reference(slot, where + "[" + std::to_string(i) + "]", findRocket));
             }
             // Checked after the slots, so a damaged entry is reported even for a vehicle that is gone.
             if (const VehicleProperties* vehicle = refs.lookUp(vehicleName, where, findVehicle))

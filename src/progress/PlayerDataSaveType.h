@@ -32,8 +32,8 @@ public:
 
     // `vehicles` reads and writes the vehicle references; `warnings` hears
     // about dropped names, one line each.
-    PlayerDataSaveType(std::shared_ptr<const Content> content, std::shared_ptr<const VehiclePropertiesSaveType> vehicles,
-                       SaveWarningSink warnings);
+    PlayerDataSaveType(std::shared_ptr<const Content> content,
+                       std::shared_ptr<const VehiclePropertiesSaveType> vehicles, SaveWarningSink warnings);
     ~PlayerDataSaveType() override;
     PlayerDataSaveType(const PlayerDataSaveType&) = delete;
     PlayerDataSaveType& operator=(const PlayerDataSaveType&) = delete;

@@ -69,7 +69,9 @@ TEST_F(DataAndReferencesManagerTest, FreshInstallOwnsTheFirstVehicleWithTheFirst
 }
 
 TEST_F(DataAndReferencesManagerTest, StoredRecordLoadsAndEveryChangeSavesOnce) {
-    store->writeRaw(Manager::key, StoredValue{"PlayerData", R"({"coins":40,"levelReached":2,"vehicles":["buggy"],"equippedVehicle":"buggy"})"});
+    store->writeRaw(
+        Manager::key,
+        StoredValue{"PlayerData", R"({"coins":40,"levelReached":2,"vehicles":["buggy"],"equippedVehicle":"buggy"})"});
     store->writes = 0;
     start();
     EXPECT_EQ(data().Coins(), 40);
@@ -92,7 +94,8 @@ TEST_F(DataAndReferencesManagerTest, StoredRecordLoadsAndEveryChangeSavesOnce) {
 TEST_F(DataAndReferencesManagerTest, AddCoinsSavesAndAnnouncesTheBalance) {
     start();
     std::vector<std::int32_t> announced;
-    const Subscription listening = Manager::OnCoinsCountUpdate.subscribe([&](std::int32_t c) { announced.push_back(c); });
+    const Subscription listening =
+        Manager::OnCoinsCountUpdate.subscribe([&](std::int32_t c) { announced.push_back(c); });
     constexpr std::int32_t MAX = std::numeric_limits<std::int32_t>::max();
     constexpr std::int32_t MIN = std::numeric_limits<std::int32_t>::min();
     struct Case {
@@ -100,7 +103,8 @@ TEST_F(DataAndReferencesManagerTest, AddCoinsSavesAndAnnouncesTheBalance) {
         std::int32_t add;
         std::int32_t expected;
     };
-    for (const Case c : {Case{10, 5, 15}, Case{10, -25, -15}, Case{7, 0, 7}, Case{MAX - 1, 5, MAX}, Case{MIN + 1, -5, MIN}}) {
+    for (const Case c :
+         {Case{10, 5, 15}, Case{10, -25, -15}, Case{7, 0, 7}, Case{MAX - 1, 5, MAX}, Case{MIN + 1, -5, MIN}}) {
         data().setCoins(c.balance);
         announced.clear();
         const int writes = store->writes;
@@ -179,7 +183,8 @@ TEST_F(DataAndReferencesManagerTest, UnreadableRecordIsKeptAsideAndReplacedByAFr
     EXPECT_EQ(stored()["coins"], 0) << "the fresh record is saved at once";
     std::smatch aside;
     const std::string log = warnings.text();
-    ASSERT_TRUE(std::regex_search(log, aside, std::regex(R"re(kept it as "(playerData\.corrupt-\d{8}T\d{6}Z)")re"))) << log;
+    ASSERT_TRUE(std::regex_search(log, aside, std::regex(R"re(kept it as "(playerData\.corrupt-\d{8}T\d{6}Z)")re")))
+        << log;
     EXPECT_EQ(store->readRaw(aside[1].str()), damaged);
     EXPECT_NE(warnings.text().find("cannot be read as \"PlayerData\""), std::string::npos) << warnings.text();
 }

@@ -50,10 +50,11 @@ TEST_F(PlayerDataSaveTypeTest, StoresTheNineMembersInDeclaredOrderByName) {
     store.save("playerData", fullRecord());
     const StoredValue stored = *store.readRaw("playerData");
     EXPECT_EQ(stored.type, "PlayerData");
-    EXPECT_EQ(stored.value,
-              R"({"ratedGame":true,"nickname":"","levelReached":3,"coins":120,"completedTutorialSteps":[],)"
-              R"("vehicles":["buggy","rover"],"equippedVehicle":"rover","EquippedRockets":{"rover":[null,"rocket-big"]},)"
-              R"("LevelStars":{"1":3,"2":1}})");
+    EXPECT_EQ(
+        stored.value,
+        R"({"ratedGame":true,"nickname":"","levelReached":3,"coins":120,"completedTutorialSteps":[],)"
+        R"("vehicles":["buggy","rover"],"equippedVehicle":"rover","EquippedRockets":{"rover":[null,"rocket-big"]},)"
+        R"("LevelStars":{"1":3,"2":1}})");
     EXPECT_EQ(PlayerData().OnChanged.handlerCount(), 0u);
     EXPECT_EQ(PlayerDataSaveType::Instance, &store.types().get<PlayerData>());
     EXPECT_EQ(VehiclePropertiesSaveType::Instance, &store.types().get<const VehicleProperties*>());
@@ -67,8 +68,8 @@ TEST_F(PlayerDataSaveTypeTest, LoadedReferencesAreTheContentsOwnRecords) {
     EXPECT_EQ(loaded.Coins(), 120);
     EXPECT_EQ(loaded.vehicles, (std::vector<const VehicleProperties*>{vehicle("buggy"), vehicle("rover")}));
     EXPECT_EQ(loaded.EquippedVehicle(), vehicle("rover"));
-    EXPECT_EQ(loaded.EquippedRockets,
-              (std::map<const VehicleProperties*, PlayerData::RocketSlots>{{vehicle("rover"), {nullptr, rocket("rocket-big")}}}));
+    EXPECT_EQ(loaded.EquippedRockets, (std::map<const VehicleProperties*, PlayerData::RocketSlots>{
+                                          {vehicle("rover"), {nullptr, rocket("rocket-big")}}}));
     EXPECT_EQ(loaded.LevelStars, (std::map<std::int32_t, std::int32_t>{{1, 3}, {2, 1}}));
     EXPECT_EQ(loaded.OnChanged.handlerCount(), 0u);
     EXPECT_TRUE(warnings.lines.empty()) << warnings.text();

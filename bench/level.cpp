@@ -25,6 +25,8 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/save/MemorySaveStore.h"
+#include "progress/DataAndReferencesManager.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -111,21 +113,21 @@ void BuildLargestLevel(benchmark::State& state) {
         state.SkipWithError(("content at " + contentRoot().string() + ": " + loaded.problems.text()).c_str());
         return;
     }
-    const gr::Content& content = *loaded.content;
+    const std::shared_ptr<const gr::Content> content = std::move(loaded.content);
+    gr::DataAndReferencesManager::loadAtStartup(content, std::make_shared<gr::MemorySaveStore>());
     auto sprites = gr::SpriteRegistry::load(contentRoot() / "art");
     gr::SpriteRegistry::setCurrent(sprites.get());
     gr::TemplateLibrary templates;
-    gr::Level* level = largestLevel(content);
-    const gr::LevelSceneContext context{&content, &templates, nullptr};
+    gr::Level* level = largestLevel(*content);
     gr::LogCapture quiet;  // hazards this build may not have yet are reported and left out
 
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<gr::Engine> engine(std::in_place);
-        gr::LevelScene::Register(*engine, context);
+        gr::LevelScene::Register(*engine, templates);
         gr::LevelManager::level = level;
         state.ResumeTiming();
-        gr::LevelScene::Build(context);
+        gr::LevelScene::Build(templates);
         state.PauseTiming();
         engine.reset();
         state.ResumeTiming();
@@ -136,6 +138,7 @@ void BuildLargestLevel(benchmark::State& state) {
                                                    level->asteroids.size() + level->blackholes.size());
     gr::SpriteRegistry::setCurrent(nullptr);
     gr::LevelManager::level = nullptr;
+    gr::DataAndReferencesManager::unload();
 }
 BENCHMARK(BuildLargestLevel)->Unit(benchmark::kMicrosecond);
 

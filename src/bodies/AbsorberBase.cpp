@@ -4,6 +4,7 @@
 #include "level/LevelManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider2D.h"
+#include "progress/DataAndReferencesManager.h"
 
 namespace gr {
 
@@ -17,7 +18,8 @@ bool AbsorberBase::ShouldPreventAbsorb(const Collider2D& collider) const {
     if (LevelManager::levelHasEnded) return true;
     if (collider.isTrigger()) return true;
     if (triggered) return true;
-    const int vehicleLayer = LevelManager::database != nullptr ? LevelManager::database->vehicleLayer : Layers::VEHICLE;
+    const Database* database = DataAndReferencesManager::database;
+    const int vehicleLayer = database != nullptr ? database->vehicleLayer : Layers::VEHICLE;
     return collider.gameObject().layer() != vehicleLayer;
 }
 

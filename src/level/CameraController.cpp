@@ -1,9 +1,9 @@
 #include "level/CameraController.h"
 
 #include "level/Database.h"
-#include "level/LevelManager.h"
 #include "level/Planet.h"
 #include "platform/engine/Transform.h"
+#include "progress/DataAndReferencesManager.h"
 
 namespace gr {
 
@@ -61,7 +61,7 @@ void CameraController::EnableOneTargetDistantCamera() { enableOnly(oneTargetDist
 void CameraController::EnableGroupCamera() { enableOnly(groupCamera); }
 
 void CameraController::EnableBiggerCamera() {
-    const Database* database = LevelManager::database;
+    const Database* database = DataAndReferencesManager::database;
     const float limit =
         database != nullptr ? database->maximumTargetGroupCameraBoxSize : DEFAULT_MAXIMUM_TARGET_GROUP_CAMERA_BOX_SIZE;
     if (targetGroupDiameterSqr > limit) {

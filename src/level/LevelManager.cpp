@@ -22,6 +22,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
 
 // The hazards read the level's state through hooks once they are in the build.
 #if __has_include("hazards/LevelHooks.h")
@@ -77,6 +78,7 @@ void LevelManager::TryInvokeOnLevelEnded(LevelEndedReason reason) {
 void LevelManager::NextLevel() { LoadNextLevel(); }
 
 void LevelManager::LoadNextLevel() {
+    const Database* database = DataAndReferencesManager::database;
     if (database == nullptr) {
         Log::Error("the next level needs the game database");
         return;
@@ -104,7 +106,10 @@ void LevelManager::connectHazards() {
 #ifdef GR_LEVEL_HAS_HAZARD_HOOKS
     LevelHooks::levelHasEnded = [] { return levelHasEnded; };
     LevelHooks::gameSceneCamera = [] { return gameSceneCamera.get(); };
-    LevelHooks::vehicleLayer = [] { return database != nullptr ? database->vehicleLayer : Layers::VEHICLE; };
+    LevelHooks::vehicleLayer = [] {
+        const Database* database = DataAndReferencesManager::database;
+        return database != nullptr ? database->vehicleLayer : Layers::VEHICLE;
+    };
     LevelHooks::registerRigidbody = [](Rigidbody2D& body) { RegisterRigidbody(&body); };
     runSubscriptions_ += OnPlayerRevive.subscribe([] { LevelHooks::OnPlayerRevive.invoke(); });
 #endif
@@ -118,11 +123,11 @@ void LevelManager::disconnectHazards() {
 
 void LevelManager::Awake() {
     connectHazards();
-    if (database == nullptr) {
+    if (DataAndReferencesManager::database == nullptr) {
         Log::Error("the level needs the game database; nothing is built");
         return;
     }
-    level = ChooseLevel(*database, playerProgress);
+    level = ChooseLevel(*DataAndReferencesManager::database, DataAndReferencesManager::playerData.get());
     if (level == nullptr) {
         Log::Error("the game database lists no level to play; nothing is built");
         return;
@@ -166,7 +171,11 @@ void LevelManager::InitializeLevel() {
     }
     if (camController) camController->Initialise();
 
+    runSubscriptions_ += Coin::OnCoinsEarned.subscribe([](std::int32_t worth) {
+        if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(worth);
+    });
     runSubscriptions_ += Coin::OnCoinsEarned.subscribe([this](std::int32_t worth) { AddLevelCoins(worth); });
+    runSubscriptions_ += OnCollectedAllDiamonds.subscribe([this] { AddDiamondsCollectedBonus(); });
     runSubscriptions_ += AbsorberBase::OnEnterAny.subscribe([](GameObject*) { status = GameStatus::GameOver; });
 
     if (camController) camController->SetCenterAndRadius(galaxyBounds.center, galaxyBoundsRadius);
@@ -187,7 +196,9 @@ void LevelManager::StartGame() {
         camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
         camController->EnableOneTargetNearCamera();
     }
-    if (cmBrain && database != nullptr) cmBrain->defaultBlend = database->defaultBlend;
+    if (cmBrain && DataAndReferencesManager::database != nullptr) {
+        cmBrain->defaultBlend = DataAndReferencesManager::database->defaultBlend;
+    }
     OnGameStart.invoke();
 }
 
@@ -198,6 +209,12 @@ void LevelManager::AddCollectedDiamond() {
 }
 
 void LevelManager::AddLevelCoins(std::int32_t count) { LevelCoinsEarnedFromCollectables += count; }
+
+void LevelManager::AddDiamondsCollectedBonus() {
+    if (DataAndReferencesManager::playerData) {
+        DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForCollectedDiamonds);
+    }
+}
 
 void LevelManager::FixedUpdate() { AttractBodies(); }
 
@@ -225,7 +242,7 @@ Routine LevelManager::ShowDiamonds() {
         camController->EnableOneTargetNearCamera();
     }
     camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
-    cmBrain->defaultBlend = database->diamondsShowtimeBlend;
+    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
     co_await WaitForSeconds(cmBrain->defaultBlend.duration());
     // A copy: diamonds picked up meanwhile leave the level's list.
     const std::vector<Ref<Diamond>> tour = diamonds;
@@ -239,7 +256,7 @@ Routine LevelManager::ShowDiamonds() {
 }
 
 Routine LevelManager::ShowEnemies() {
-    cmBrain->defaultBlend = database->diamondsShowtimeBlend;
+    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
     camController->EnableGroupCamera();
     co_await WaitForSeconds(previewWait());
     camController->setFollow(sPortal ? &sPortal->transform() : nullptr);

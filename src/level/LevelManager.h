@@ -61,8 +61,6 @@ public:
 
     // The level being played or about to be loaded.
     static inline Level* level = nullptr;
-    // The game database, published by the game's start-up.
-    static inline const Database* database = nullptr;
     // Box around every planet and the world origin, and its half-diagonal.
     static inline Bounds galaxyBounds;
     static inline float galaxyBoundsRadius = 0.0f;
@@ -121,8 +119,6 @@ public:
     Ref<CameraController> camController;
     // The templates the level's records name.
     const TemplateLibrary* templates = nullptr;
-    // Whose reached level picks the level when none is set; level 1 without one.
-    const IPlayerInventory* playerProgress = nullptr;
     // The training arena rebuilds a bare level: no portals, pick-ups,
     // hazards, markers, belt line, subscriptions or preview.
     bool trainingArena = false;
@@ -225,7 +221,11 @@ public:
     // ---- Level events handled here --------------------------------------------
 
     void AddCollectedDiamond();
+    // Counts a picked-up coin's worth for this run (the player's balance
+    // has it already).
     void AddLevelCoins(std::int32_t count);
+    // Pays the player the database's bonus for the last diamond.
+    void AddDiamondsCollectedBonus();
 
     // ---- Engine hooks -----------------------------------------------------------
 

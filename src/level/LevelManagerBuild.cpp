@@ -30,6 +30,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
 
 // The hazards come with their own components once those exist in the build.
 #if __has_include("hazards/Blackhole.h")
@@ -47,6 +48,9 @@ namespace {
 
 constexpr float BELT_LINE_WIDTH = 0.3f;
 constexpr float MINIMAP_LINE_WIDTH = 0.8f;
+
+// The level is only built once the start-up has published the database.
+const Database& gameDatabase() { return *DataAndReferencesManager::database; }
 
 std::string entry(const std::string& list, std::size_t index) { return list + "[" + std::to_string(index) + "]"; }
 
@@ -241,7 +245,7 @@ GameObject* LevelManager::CreatePlanet(const Placement& placement) {
     planet->surfaceCollider = collider;
     collider->setSharedMaterial(surfaceOf(properties->surfaceMaterial));
     RegisterPlanet(planet);
-    object.setLayer(database->planetLayer);
+    object.setLayer(gameDatabase().planetLayer);
     object.AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
     return &object;
 }
@@ -255,7 +259,7 @@ void LevelManager::ParseBaseLevelData() {
     for (std::size_t i = 0; i < level->diamonds.size(); ++i) {
         Diamond* diamond = InstantiateSpacebody<Diamond>(level->diamonds[i], entry("diamonds", i));
         if (diamond == nullptr) continue;
-        diamond->gameObject().setLayer(database->diamondLayer);
+        diamond->gameObject().setLayer(gameDatabase().diamondLayer);
         Ref<Diamond> counted(diamond);
         runSubscriptions_ += diamond->OnTriggered.subscribe([this, counted] {
             AddCollectedDiamond();
@@ -297,7 +301,7 @@ GameObject* LevelManager::CreateCoin(const Placement& placement) {
     auto* coin = object.AddComponent<Coin>();
     coin->collider = collider;
     coin->properties = properties;
-    object.setLayer(database->collectableLayer);
+    object.setLayer(gameDatabase().collectableLayer);
     TotalLevelCoinsBudget += properties->worth;
     return &object;
 }
@@ -309,7 +313,7 @@ void LevelManager::CreateHazards() {
         Blackhole* blackhole = InstantiateSpacebody<Blackhole>(placement, entry("blackholes", i));
         if (blackhole == nullptr) continue;
         blackhole->SetUp(dynamic_cast<const BlackholeProperties*>(placement.properties), placement.position,
-                         database->blackholeShader.name);
+                         gameDatabase().blackholeShader.name);
         runSubscriptions_ +=
             blackhole->OnAbsorbed.subscribe([](GameObject*) { TryInvokeOnLevelEnded(LevelEndedReason::PlayerDied); });
 #else
@@ -365,9 +369,9 @@ std::vector<Vector2> LevelManager::BeltPoints(float radius, float angleStep) {
 
 void LevelManager::CreateBoundingAsteroidBelt() {
     const float radius = galaxyBoundsRadius + level->asteroidBeltExpand - BELT_INSET;
-    const std::vector<Vector2> points = BeltPoints(radius, database->asteroidBeltAngle);
+    const std::vector<Vector2> points = BeltPoints(radius, gameDatabase().asteroidBeltAngle);
     GameObject* belt = GameObject::Create("Asteroid Belt");
-    belt->setLayer(database->galaxyBoundsLayer);
+    belt->setLayer(gameDatabase().galaxyBoundsLayer);
     belt->transform().setPosition({galaxyBounds.center.x, galaxyBounds.center.y, 0.0f});
     auto* edges = belt->AddComponent<EdgeCollider2D>();
     edges->setPoints(points);
@@ -378,7 +382,7 @@ void LevelManager::CreateBoundingAsteroidBelt() {
     line->useWorldSpace = false;
     line->loop = true;
     line->startWidth = line->endWidth = BELT_LINE_WIDTH;
-    line->sharedMaterial = findMaterial(database->boundingRendererMaterial);
+    line->sharedMaterial = findMaterial(gameDatabase().boundingRendererMaterial);
     line->setPositionCount(static_cast<int>(points.size()) - 1);
     for (int i = 0; i < line->positionCount(); ++i) line->SetPosition(i, points[static_cast<std::size_t>(i)]);
 }
@@ -386,13 +390,13 @@ void LevelManager::CreateBoundingAsteroidBelt() {
 void LevelManager::CreateBoundingLine() {
     if (!boundingCollider) return;
     GameObject* object = GameObject::Create("MinimapBoundingLine");
-    object->setLayer(database->miniMapLayer);
+    object->setLayer(gameDatabase().miniMapLayer);
     object->transform().setPosition(boundingCollider->transform().position());
     auto* line = object->AddComponent<LineRenderer>();
     line->useWorldSpace = false;
     line->loop = true;
     line->startWidth = line->endWidth = MINIMAP_LINE_WIDTH;
-    line->sharedMaterial = findMaterial(database->miniMapBoundingLineMaterial);
+    line->sharedMaterial = findMaterial(gameDatabase().miniMapBoundingLineMaterial);
     const std::vector<Vector2>& points = boundingCollider->points();
     line->setPositionCount(static_cast<int>(points.size()) - 1);
     for (int i = 0; i < line->positionCount(); ++i) line->SetPosition(i, points[static_cast<std::size_t>(i)]);

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "content/Content.h"
+#include "foundation/Errors.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/LevelManager.h"
@@ -22,6 +23,7 @@
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
+#include "progress/DataAndReferencesManager.h"
 
 #if __has_include("effects/FullScreenSprite.h")
 #include "effects/FullScreenSprite.h"
@@ -187,26 +189,29 @@ void addMiniMap(const Database& db) {
 
 }  // namespace
 
-void LevelScene::Register(Engine& engine, const LevelSceneContext& context) {
-    LevelManager::database = &context.content->database();
-    TemplateRecords::use(context.content);
-    if (context.templates != nullptr) LevelTemplates::addMissing(*context.templates, *context.content);
-    engine.registerScene(context.content->database().gameScene, [context](Scene&) { Build(context); });
+void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
+    const Content* content = DataAndReferencesManager::content.get();
+    if (content == nullptr) throw InvalidOperationError("the game scene needs the game's content loaded first");
+    TemplateRecords::use(content);
+    LevelTemplates::addMissing(templates, *content);
+    TemplateLibrary* library = &templates;
+    engine.registerScene(content->database().gameScene, [library](Scene&) { Build(*library); });
 }
 
-bool LevelScene::SelectLevel(const Content& content, int number, std::ostream& err) {
-    Level* chosen = content.level(number);
+bool LevelScene::SelectLevel(int number, std::ostream& err) {
+    const Content* content = DataAndReferencesManager::content.get();
+    Level* chosen = content != nullptr ? content->level(number) : nullptr;
     if (chosen == nullptr) {
         err << "gravity-rover: --level " << number << ": there is no such level; the game has levels 1 to "
-            << content.levels().size() << "\n";
+            << (content != nullptr ? content->levels().size() : 0) << "\n";
         return false;
     }
     LevelManager::level = chosen;
     return true;
 }
 
-void LevelScene::Build(const LevelSceneContext& context) {
-    const Database& db = context.content->database();
+void LevelScene::Build(const TemplateLibrary& templates) {
+    const Database& db = *DataAndReferencesManager::database;
     applyCollisionMatrix(db);
     const OutputCamera output = addOutputCamera(db);
     CameraController* controller = addCameraController();
@@ -217,13 +222,10 @@ void LevelScene::Build(const LevelSceneContext& context) {
     manager->_camera = output.camera;
     manager->cmBrain = output.director;
     manager->camController = controller;
-    manager->templates = context.templates;
-    manager->playerProgress = context.player;
-    if (context.templates != nullptr) {
-        manager->miniMapPlanet = context.templates->find(LevelTemplates::MINIMAP_PLANET);
-        manager->miniMapDiamond = context.templates->find(LevelTemplates::MINIMAP_DIAMOND);
-        manager->miniMapPlayer = context.templates->find(LevelTemplates::MINIMAP_PLAYER);
-    }
+    manager->templates = &templates;
+    manager->miniMapPlanet = templates.find(LevelTemplates::MINIMAP_PLANET);
+    manager->miniMapDiamond = templates.find(LevelTemplates::MINIMAP_DIAMOND);
+    manager->miniMapPlayer = templates.find(LevelTemplates::MINIMAP_PLAYER);
     object->SetActive(true);
 
     addMiniMap(db);

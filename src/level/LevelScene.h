@@ -9,20 +9,8 @@
 
 namespace gr {
 
-class Content;
 class Engine;
-class IPlayerInventory;
-class Scene;
 class TemplateLibrary;
-
-struct LevelSceneContext {
-    // The records, the database and the levels; must outlive the scene.
-    const Content* content = nullptr;
-    // The templates the records name; the level's own are added when missing.
-    TemplateLibrary* templates = nullptr;
-    // Whose reached level is played when no level is set; none plays the first.
-    const IPlayerInventory* player = nullptr;
-};
 
 class LevelScene {
 public:
@@ -37,15 +25,18 @@ public:
     static constexpr float MINIMAP_WIDTH = 2.6f;
     static constexpr Color SPACE{0.05f, 0.04f, 0.12f, 1.0f};
 
-    // Publishes the database and the records the level reads, adds the
-    // level's templates and registers the scene under the database's
-    // gameScene name.
-    static void Register(Engine& engine, const LevelSceneContext& context);
+    // Lets template fields name the records of the content the start-up
+    // loaded (DataAndReferencesManager), adds the level's own templates to
+    // `templates` and registers the scene under the database's gameScene
+    // name. The library must outlive the engine's scenes. Without loaded
+    // content it is an InvalidOperationError.
+    static void Register(Engine& engine, TemplateLibrary& templates);
     // Makes `number` (from 1) the level the scene plays next; false, with a
     // message on `err`, when the content has no such level.
-    static bool SelectLevel(const Content& content, int number, std::ostream& err);
-    // Builds the scene's objects; the level manager builds the level itself.
-    static void Build(const LevelSceneContext& context);
+    static bool SelectLevel(int number, std::ostream& err);
+    // Builds the scene's objects; the level manager builds the level itself,
+    // and reads the player's reached level when no level is set.
+    static void Build(const TemplateLibrary& templates);
 };
 
 }  // namespace gr

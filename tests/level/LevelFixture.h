@@ -25,13 +25,14 @@
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider2D.h"
+#include "progress/DataAndReferencesManager.h"
 
 namespace gr::test {
 
 // Resets the class-wide state the level keeps between scenes.
 inline void resetLevelState() {
     LevelManager::level = nullptr;
-    LevelManager::database = nullptr;
+    DataAndReferencesManager::unload();
     LevelManager::levelHasEnded = false;
     LevelManager::status = GameStatus::BeforeGameStart;
     LevelManager::planets.clear();
@@ -82,7 +83,7 @@ public:
         database.levels = {&level};
         database.gameScene = "Level";
         database.homeScene = "Home";
-        LevelManager::database = &database;
+        DataAndReferencesManager::database = &database;
 
         level.name = "level-test";
         rock.name = "rock";

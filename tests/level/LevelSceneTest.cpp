@@ -18,6 +18,8 @@
 #include "platform/engine/Log.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/SpriteRegistry.h"
+#include "platform/save/MemorySaveStore.h"
+#include "progress/DataAndReferencesManager.h"
 
 #if __has_include("hazards/Blackhole.h")
 #include "hazards/Blackhole.h"
@@ -41,10 +43,12 @@ protected:
         ContentLoadResult result = loadContentDirectory(SHIPPED);
         ASSERT_TRUE(result.problems.empty()) << result.problems.text();
         content_ = std::move(result.content);
+        // As the game starts: the content and a fresh player from an empty store.
+        DataAndReferencesManager::loadAtStartup(content_, std::make_shared<MemorySaveStore>());
         sprites_ = SpriteRegistry::load(SHIPPED / "art");
         SpriteRegistry::setCurrent(sprites_.get());
         engine_.addSystem<GraphicsSystem>();
-        LevelScene::Register(engine_, {content_.get(), &templates_, nullptr});
+        LevelScene::Register(engine_, templates_);
     }
     void TearDown() override {
         SpriteRegistry::setCurrent(nullptr);
@@ -53,7 +57,7 @@ protected:
     }
     void play(int level) {
         std::ostringstream err;
-        ASSERT_TRUE(LevelScene::SelectLevel(*content_, level, err)) << err.str();
+        ASSERT_TRUE(LevelScene::SelectLevel(level, err)) << err.str();
         engine_.loadScene(content_->database().gameScene, LoadSceneMode::Single);
         LogCapture quiet;  // the shipped levels name hazards this build may not have yet
         engine_.processPendingLoads();
@@ -69,7 +73,7 @@ protected:
     }
 
     Engine engine_;
-    std::unique_ptr<Content> content_;
+    std::shared_ptr<const Content> content_;
     std::unique_ptr<SpriteRegistry> sprites_;
     TemplateLibrary templates_;
 };
@@ -132,12 +136,33 @@ TEST_F(LevelSceneTest, ThePreviewVisitsEveryDiamondThenTheGroupAndEndsOnTheStart
     EXPECT_EQ(director.defaultBlend, content_->database().defaultBlend);
 }
 
+TEST_F(LevelSceneTest, CoinsPayThePlayerAndCountForTheRunAndTheLastDiamondPaysTheBonus) {
+    play(1);
+    PlayerData& player = *DataAndReferencesManager::playerData;
+    const std::int32_t before = player.Coins();
+    Coin::OnCoinsEarned.invoke(5);
+    EXPECT_EQ(player.Coins(), before + 5);
+    EXPECT_EQ(LevelManager::LevelCoinsEarnedFromCollectables, 5);
+    ASSERT_EQ(LevelManager::diamonds.size(), 1u);
+    LevelManager::diamonds[0]->OnTriggered.invoke();
+    EXPECT_EQ(player.Coins(), before + 5 + content_->database().coinsForCollectedDiamonds);
+}
+
 TEST_F(LevelSceneTest, ALevelNumberOutsideTheGameIsRefusedWithTheRangeThereIs) {
     std::ostringstream err;
-    EXPECT_FALSE(LevelScene::SelectLevel(*content_, 99, err));
+    EXPECT_FALSE(LevelScene::SelectLevel(99, err));
     EXPECT_EQ(err.str(), "gravity-rover: --level 99: there is no such level; the game has levels 1 to 12\n");
-    EXPECT_FALSE(LevelScene::SelectLevel(*content_, 0, err));
+    EXPECT_FALSE(LevelScene::SelectLevel(0, err));
     EXPECT_EQ(LevelManager::level, nullptr);
+}
+
+TEST_F(LevelSceneTest, WithoutALevelSetThePlayersReachedLevelIsPlayed) {
+    DataAndReferencesManager::playerData->setLevelReached(3);
+    engine_.loadScene(content_->database().gameScene, LoadSceneMode::Single);
+    LogCapture quiet;
+    engine_.processPendingLoads();
+    EXPECT_EQ(LevelManager::level, content_->level(3));
+    EXPECT_EQ(LevelManager::planets.size(), content_->level(3)->planets.size());
 }
 
 TEST_F(LevelSceneTest, TheLevelTemplatesCarryTheirRecordsAndATemplateFromAFileIsKept) {

@@ -47,10 +47,19 @@ void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     if (!awoke_) {
         awoke_ = true;
-        rng_ = randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
         if (playOnAwake) Play();
     }
     lastPosition_ = emitterPosition();
+}
+
+void ParticleSystem::reseed() {
+    // A set seed replays the same particles on every Play; otherwise each
+    // system has a stream of its own that carries on.
+    if (randomSeed != 0) {
+        rng_ = randomSeed;
+    } else if (rng_ == 0) {
+        rng_ = static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
+    }
 }
 
 void ParticleSystem::Play() {
@@ -64,7 +73,7 @@ void ParticleSystem::Play() {
     time_ = 0;
     timeDebt_ = 0;
     distanceDebt_ = 0;
-    if (rng_ == 0) rng_ = randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
+    reseed();
     lastPosition_ = emitterPosition();
 }
 
@@ -133,6 +142,7 @@ Vector2 ParticleSystem::emitterPosition() const { return Vector2(transform().pos
 void ParticleSystem::spawn(int count) {
     count = std::min(count, maxParticles - particleCount());
     if (count <= 0) return;
+    if (rng_ == 0) reseed();
     const bool world = simulationSpace == ParticleSystemSimulationSpace::World;
     const Affine2 m = Affine2::of(transform());
     const float worldTurn = transform().eulerZ();

@@ -104,7 +104,8 @@ public:
     ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
     int maxParticles = 1000;
     bool useUnscaledTime = false;
-    // 0: seeded from the object's instance id.
+    // Set: every Play draws the same particles. 0: a stream of the
+    // system's own, seeded from its instance id.
     std::uint32_t randomSeed = 0;
     EmissionModule emission;
     ShapeModule shape;
@@ -150,6 +151,7 @@ private:
     enum class State { Stopped, Playing, Paused };
 
     void spawn(int count);
+    void reseed();
     float random01();
     Vector2 emitterPosition() const;
 

@@ -4,6 +4,8 @@
 set(GR_CONTENT_OUT ${CMAKE_BINARY_DIR}/content)
 file(GLOB_RECURSE GR_CONTENT_RECORDS CONFIGURE_DEPENDS
   RELATIVE ${CMAKE_SOURCE_DIR}/content ${CMAKE_SOURCE_DIR}/content/*.json)
+# Sound recipes are build inputs only: the game reads the synthesised WAVs.
+list(FILTER GR_CONTENT_RECORDS EXCLUDE REGEX "^audio/")
 # GLSL sources are copied the same way, beside shaders/shaders.json.
 file(GLOB GR_CONTENT_SHADERS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/content
   ${CMAKE_SOURCE_DIR}/content/shaders/*.vert ${CMAKE_SOURCE_DIR}/content/shaders/*.frag)
@@ -21,4 +23,5 @@ foreach(rel IN LISTS GR_CONTENT_RECORDS)
 endforeach()
 add_custom_target(gr_content ALL DEPENDS ${GR_CONTENT_COPIES})
 add_dependencies(gravity-rover gr_content)
-include(cmake/Art.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Art.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/Audio.cmake)

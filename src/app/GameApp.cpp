@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app/AppScenes.h"
+#include "content/ContentValidation.h"
 #include "foundation/Random.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
@@ -51,7 +52,6 @@ std::uint64_t clockSeed() {
 
 // Options that name work still to come.
 const char* notAvailableYet(const Options& o) {
-    if (o.validateContent) return "--validate-content";
     if (o.level) return "--level";
     if (!o.script.empty()) return "--script";
     if (!o.report.empty()) return "--report";
@@ -59,23 +59,17 @@ const char* notAvailableYet(const Options& o) {
 }
 }  // namespace
 
-GameApp::GameApp(Options options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {}
-
-std::filesystem::path GameApp::defaultContentRoot() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec) / "content";
-    return exe.parent_path() / "content";
-}
+GameApp::GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), argv0_(std::move(argv0)), out_(out), err_(err) {}
 
 int GameApp::run() {
+    const std::filesystem::path content = options_.contentDir.empty() ? defaultContentRoot(argv0_.c_str())
+                                                                      : std::filesystem::path(options_.contentDir);
+    if (options_.validateContent) return validateContent(content, out_);
     if (const char* option = notAvailableYet(options_)) {
         err_ << "gravity-rover: " << option << " is not available yet\n";
         return 1;
     }
-    const std::filesystem::path content =
-        options_.contentDir.empty() ? defaultContentRoot() : std::filesystem::path(options_.contentDir);
     std::error_code ec;
     if (!std::filesystem::is_directory(content, ec)) {
         err_ << "gravity-rover: " << content.string() << ": no content folder there (see --content)\n";

@@ -7,8 +7,8 @@
 // (vsync) pace them, or sleep to the target frame rate without it; headless
 // runs and runs with no display to show on (the offscreen driver) advance a
 // fixed 1/60 s per frame as fast as they can, so they repeat exactly.
-#include <filesystem>
 #include <iosfwd>
+#include <string>
 
 #include "app/CommandLine.h"
 
@@ -20,17 +20,16 @@ public:
     static constexpr std::uint64_t FIXED_SEED = 1;
     static constexpr int TARGET_FRAME_RATE = 60;
 
-    GameApp(Options options, std::ostream& out, std::ostream& err);
+    // `argv0` finds the built content when /proc/self/exe cannot.
+    GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err);
 
     // Runs to the end and returns the exit code: 0, or 1 with a message on
     // the error stream.
     int run();
 
-    // build/content next to the executable, where the build puts the content.
-    static std::filesystem::path defaultContentRoot();
-
 private:
     Options options_;
+    std::string argv0_;
     std::ostream& out_;
     std::ostream& err_;
 };

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     std::cout << cl.out;
     std::cerr << cl.err;
     if (!cl.options) return cl.exitCode;
-    return gr::GameApp(*cl.options, std::cout, std::cerr).run();
+    return gr::GameApp(*cl.options, argc > 0 ? argv[0] : "", std::cout, std::cerr).run();
 }

@@ -34,6 +34,14 @@ public:
     // True while the component's OnEnable has run and its OnDisable has not.
     bool isActiveAndEnabled() const { return live_; }
 
+    // The same look-ups as on the component's object (GameObject.h).
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
     // Lifecycle hooks. A deriving class that overrides one of a base that has
     // its own calls the base first.
     virtual void Awake() {}

@@ -80,7 +80,9 @@ ComponentType makeComponentType() {
         t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }
     if constexpr (std::is_copy_constructible_v<T>) {
-        t.copy = [](const Component& c) { return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c))); };
+        t.copy = [](const Component& c) {
+            return std::unique_ptr<Component>(std::make_unique<T>(static_cast<const T&>(c)));
+        };
     }
     return t;
 }

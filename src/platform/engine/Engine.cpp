@@ -151,12 +151,21 @@ void Engine::runList(int which) {
         if (b == nullptr) continue;
         try {
             switch (which) {
-                case FIXED_LIST: b->FixedUpdate(); break;
-                case UPDATE_LIST: b->Update(); break;
-                default: b->LateUpdate(); break;
+                case FIXED_LIST:
+                    b->FixedUpdate();
+                    break;
+                case UPDATE_LIST:
+                    b->Update();
+                    break;
+                default:
+                    b->LateUpdate();
+                    break;
             }
         } catch (const std::exception& e) {
-            logHookError(*b, which == FIXED_LIST ? "FixedUpdate" : which == UPDATE_LIST ? "Update" : "LateUpdate",
+            logHookError(*b,
+                         which == FIXED_LIST    ? "FixedUpdate"
+                         : which == UPDATE_LIST ? "Update"
+                                                : "LateUpdate",
                          e.what());
         }
     }
@@ -193,7 +202,8 @@ GameObject& Engine::createObject(std::string name, Scene* scene, bool activate) 
 void Engine::refreshActive(GameObject& go) {
     if (go.isTemplate()) return;
     const Transform* parent = go.transform_->parent();
-    const bool want = go.activeSelf_ && !go.destroyed_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
+    const bool want =
+        go.activeSelf_ && !go.destroyed_ && (parent == nullptr || parent->gameObject().activeInHierarchy_);
     if (want == go.activeInHierarchy_) return;
     go.activeInHierarchy_ = want;
     const Ref<GameObject> alive(&go);

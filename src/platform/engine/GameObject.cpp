@@ -27,7 +27,8 @@ GameObject* GameObject::Create(std::string name) {
 
 void GameObject::setLayer(int value) {
     if (value < 0 || value > 31) {
-        throw ArgumentOutOfRangeError("layer " + std::to_string(value) + " of \"" + name_ + "\" is not in 0..31", "value");
+        throw ArgumentOutOfRangeError("layer " + std::to_string(value) + " of \"" + name_ + "\" is not in 0..31",
+                                      "value");
     }
     layer_ = value;
 }
@@ -48,7 +49,8 @@ GameObject& GameObject::CreateChild(std::string name) {
 
 Component* GameObject::AddComponent(const ComponentType& type) {
     if (!type.create) {
-        throw InvalidOperationError("component type " + type.name + " cannot be created by name: it has no default constructor");
+        throw InvalidOperationError("component type " + type.name +
+                                    " cannot be created by name: it has no default constructor");
     }
     return attachComponent(type.create(), type);
 }

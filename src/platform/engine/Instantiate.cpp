@@ -24,9 +24,12 @@ struct CloneOps {
                                     "\": register it with GR_COMPONENT or give it a copy constructor");
     }
 
+    // Copies `source` and its children; `root` is set as soon as the first
+    // object exists, so a failure part-way can remove what was made.
     static GameObject& copyObject(Engine& engine, const GameObject& source, Transform* parent, Scene* scene,
-                                  CloneContext& ctx, std::vector<Pair>& pairs) {
+                                  CloneContext& ctx, std::vector<Pair>& pairs, GameObject*& root) {
         GameObject& copy = engine.createObject(source.name_, scene, false);
+        if (root == nullptr) root = &copy;
         copy.tag_ = source.tag_;
         copy.layer_ = source.layer_;
         copy.activeSelf_ = source.activeSelf_;
@@ -49,7 +52,7 @@ struct CloneOps {
             copy.components_.push_back(std::move(cc));
         }
         for (const Transform* child : st.children_) {
-            copyObject(engine, child->gameObject(), &ct, scene, ctx, pairs);
+            copyObject(engine, child->gameObject(), &ct, scene, ctx, pairs, root);
         }
         return copy;
     }
@@ -59,12 +62,13 @@ struct CloneOps {
         if (placement.parent != nullptr && placement.parent->gameObject().isTemplate()) {
             throw ArgumentError("cannot instantiate \"" + original.name() + "\" under a template object", "parent");
         }
-        Scene* scene = placement.parent != nullptr ? placement.parent->gameObject().scene() : &engine.sceneForNewObjects();
+        Scene* scene =
+            placement.parent != nullptr ? placement.parent->gameObject().scene() : &engine.sceneForNewObjects();
         CloneContext ctx;
         std::vector<Pair> pairs;
         GameObject* root = nullptr;
         try {
-            root = &copyObject(engine, original, nullptr, scene, ctx, pairs);
+            copyObject(engine, original, nullptr, scene, ctx, pairs, root);
             for (const Pair& p : pairs) {
                 for (const Field& f : p.source->type().fields) f.copy(*p.source, *p.copy, ctx);
             }
@@ -91,9 +95,7 @@ namespace {
 GameObject* asObject(Object* o) { return static_cast<GameObject*>(o); }
 }  // namespace
 
-GameObject* Instantiate(const GameObject& original) {
-    return asObject(detail::instantiateTree(original, {}, nullptr));
-}
+GameObject* Instantiate(const GameObject& original) { return asObject(detail::instantiateTree(original, {}, nullptr)); }
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     return asObject(detail::instantiateTree(original, {false, {}, 0, parent}, nullptr));
 }
@@ -104,11 +106,14 @@ GameObject* Instantiate(const GameObject& original, Vector3 position, const Quat
     return Instantiate(original, position, rotation.zDegrees(), parent);
 }
 GameObject* Instantiate(const ObjectTemplate& original) { return Instantiate(original.root()); }
-GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) { return Instantiate(original.root(), parent); }
+GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
+    return Instantiate(original.root(), parent);
+}
 GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, float eulerZ, Transform* parent) {
     return Instantiate(original.root(), position, eulerZ, parent);
 }
-GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, const Quaternion& rotation, Transform* parent) {
+GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, const Quaternion& rotation,
+                        Transform* parent) {
     return Instantiate(original.root(), position, rotation.zDegrees(), parent);
 }
 

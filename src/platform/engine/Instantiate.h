@@ -49,13 +49,13 @@ Object* instantiateTree(const GameObject& original, const Placement& placement, 
 // Copies the component's whole object and returns the matching component
 // of the copy.
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& original, Vector3 position, float eulerZ, Transform* parent = nullptr) {
-    return dynamic_cast<T*>(detail::instantiateTree(original.gameObject(), {true, position, eulerZ, parent}, &original));
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& original, Vector3 position, float eulerZ,
+                                                        Transform* parent = nullptr) {
+    return dynamic_cast<T*>(
+        detail::instantiateTree(original.gameObject(), {true, position, eulerZ, parent}, &original));
 }
 template <typename T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& original, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& original, Transform* parent = nullptr) {
     return dynamic_cast<T*>(detail::instantiateTree(original.gameObject(), {false, {}, 0, parent}, &original));
 }
 

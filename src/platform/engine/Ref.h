@@ -14,12 +14,11 @@ template <typename T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT: a null reference reads like a null pointer
-    Ref(T* object) { reset(object); }  // NOLINT: taking a reference is implicit
+    Ref(std::nullptr_t) {}              // NOLINT: a null reference reads like a null pointer
+    Ref(T* object) { reset(object); }   // NOLINT: taking a reference is implicit
     Ref(T& object) { reset(&object); }  // NOLINT
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) {  // NOLINT: widening like a pointer
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) {  // NOLINT: widening like a pointer
         reset(other.get());
     }
 

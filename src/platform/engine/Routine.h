@@ -173,7 +173,9 @@ struct WaitUntil {
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) { detail::suspendRoutine(h, detail::WaitKind::Predicate, 0, std::move(predicate)); }
+    void await_suspend(Routine::Handle h) {
+        detail::suspendRoutine(h, detail::WaitKind::Predicate, 0, std::move(predicate));
+    }
     void await_resume() const noexcept {}
 };
 

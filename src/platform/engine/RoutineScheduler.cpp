@@ -84,12 +84,12 @@ void RoutineScheduler::resume(detail::RoutineState& s) {
 
 void RoutineScheduler::kill(detail::RoutineState& s) {
     if (s.finished) return;
+    s.owner = nullptr;  // the owner may be on its way out
     if (s.running) {
         s.stopRequested = true;  // destroyed once it reaches its next wait
         return;
     }
     s.finished = true;
-    s.owner = nullptr;
     if (s.root) {
         Routine::Handle root = std::exchange(s.root, {});
         root.destroy();
@@ -109,7 +109,8 @@ void RoutineScheduler::stopWhere(Pred pred) {
 
 void RoutineScheduler::stop(RoutineHandle handle, const Behaviour* owner) {
     if (!handle) return;
-    stopWhere([&](const detail::RoutineState& s) { return s.id == handle.id && (owner == nullptr || s.owner == owner); });
+    stopWhere(
+        [&](const detail::RoutineState& s) { return s.id == handle.id && (owner == nullptr || s.owner == owner); });
 }
 
 void RoutineScheduler::stopNamed(const Behaviour* owner, const std::string& name) {
@@ -125,14 +126,13 @@ void RoutineScheduler::stopAllOnObject(const GameObject* object) {
 }
 
 bool RoutineScheduler::isRunning(RoutineHandle handle) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const auto& s) {
-        return s->id == handle.id && !s->finished && !s->stopRequested;
-    });
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const auto& s) { return s->id == handle.id && !s->finished && !s->stopRequested; });
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const auto& s) { return !s->finished && !s->stopRequested; }));
+    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                  [](const auto& s) { return !s->finished && !s->stopRequested; }));
 }
 
 void RoutineScheduler::resumeFrameWaits() {
@@ -145,9 +145,15 @@ void RoutineScheduler::resumeFrameWaits() {
         if (s.finished || s.running || s.sinceFrame >= frame) continue;
         bool ready = false;
         switch (s.wait) {
-            case detail::WaitKind::NextFrame: ready = true; break;
-            case detail::WaitKind::GameTime: ready = gameTime >= s.until; break;
-            case detail::WaitKind::RealTime: ready = realTime >= s.until; break;
+            case detail::WaitKind::NextFrame:
+                ready = true;
+                break;
+            case detail::WaitKind::GameTime:
+                ready = gameTime >= s.until;
+                break;
+            case detail::WaitKind::RealTime:
+                ready = realTime >= s.until;
+                break;
             case detail::WaitKind::Predicate: {
                 try {
                     ready = !s.predicate || s.predicate();
@@ -158,7 +164,8 @@ void RoutineScheduler::resumeFrameWaits() {
                 break;
             }
             case detail::WaitKind::FixedStep:
-            case detail::WaitKind::None: break;
+            case detail::WaitKind::None:
+                break;
         }
         if (ready && !s.finished) resume(s);
     }

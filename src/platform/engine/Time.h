@@ -18,7 +18,9 @@ public:
     // not run hundreds of fixed steps.
     static constexpr float DEFAULT_MAXIMUM_DELTA_TIME = 1.0f / 3.0f;
 
-    static float deltaTime() { return static_cast<float>(state_.inFixedStep ? state_.fixedDeltaTime : state_.deltaTime); }
+    static float deltaTime() {
+        return static_cast<float>(state_.inFixedStep ? state_.fixedDeltaTime : state_.deltaTime);
+    }
     static float unscaledDeltaTime() { return static_cast<float>(state_.unscaledDeltaTime); }
     static float fixedDeltaTime() { return static_cast<float>(state_.fixedDeltaTime); }
     // Must be positive; others are an ArgumentOutOfRangeError.

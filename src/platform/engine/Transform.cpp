@@ -131,8 +131,7 @@ Vector3 Transform::TransformDirection(Vector3 local) const {
 Vector3 Transform::InverseTransformDirection(Vector3 worldDirection) const {
     const float r = -world().eulerZ * RAD_PER_DEG;
     const float c = std::cos(r), s = std::sin(r);
-    return {c * worldDirection.x - s * worldDirection.y, s * worldDirection.x + c * worldDirection.y,
-            worldDirection.z};
+    return {c * worldDirection.x - s * worldDirection.y, s * worldDirection.x + c * worldDirection.y, worldDirection.z};
 }
 
 Vector3 Transform::TransformVector(Vector3 local) const {

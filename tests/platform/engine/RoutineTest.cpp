@@ -50,6 +50,13 @@ public:
             mark("tick");
         }
     }
+    Routine SwitchesItselfOff() {
+        mark("before");
+        gameObject().SetActive(false);
+        mark("after");  // runs on to its next wait, then stops
+        co_await NextFrame();
+        mark("never");
+    }
     Routine Failing() {
         co_await NextFrame();
         throw std::runtime_error("broken step");
@@ -131,6 +138,15 @@ TEST_F(RoutineTest, RoutinesDieWithTheirOwner) {
     LogCapture log;
     EXPECT_FALSE(deactivated.StartCoroutine(deactivated.Forever()));
     EXPECT_TRUE(log.contains("is inactive"));
+}
+
+TEST_F(RoutineTest, ARoutineThatDeactivatesItsOwnerStopsAtItsNextWait) {
+    Runner& r = make();
+    r.StartCoroutine(r.SwitchesItselfOff());
+    r.gameObject().SetActive(true);
+    frames(2);
+    EXPECT_EQ(r.steps, (std::vector<std::string>{"before@0", "after@0"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
 }
 
 TEST_F(RoutineTest, AFailingRoutineIsLoggedAndEnds) {

@@ -24,9 +24,8 @@ protected:
     void SetUp() override {
         Probe::log.clear();
         for (const char* name : {"Home", "Level", "Overlay"}) {
-            SceneManager::RegisterScene(name, [](Scene& scene) {
-                GameObject::Create(scene.name() + "Root")->AddComponent<Probe>();
-            });
+            SceneManager::RegisterScene(
+                name, [](Scene& scene) { GameObject::Create(scene.name() + "Root")->AddComponent<Probe>(); });
         }
         loaded = SceneManager::sceneLoaded.subscribe(
             [this](const std::string& name, LoadSceneMode mode) { events.push_back(name + ":" + to_string(mode)); });

@@ -1,0 +1,109 @@
+#include "platform/audio/AudioClip.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "foundation/Errors.h"
+
+namespace gr {
+
+namespace {
+
+constexpr std::uint16_t FORMAT_PCM = 1;
+constexpr std::uint16_t FORMAT_EXTENSIBLE = 0xFFFE;
+constexpr int MAX_SAMPLE_RATE = 384000;
+
+// Reads little-endian fields of a RIFF file, failing with the file's name.
+class RiffReader {
+public:
+    RiffReader(const std::vector<std::uint8_t>& bytes, const std::string& name) : bytes_(bytes), name_(name) {}
+
+    [[noreturn]] void fail(const std::string& message) const { throw GameError(name_ + ": " + message); }
+    std::size_t size() const { return bytes_.size(); }
+    bool tagAt(std::size_t offset, const char* tag) const {
+        if (offset + 4 > bytes_.size()) return false;
+        for (int i = 0; i < 4; ++i) {
+            if (bytes_[offset + i] != static_cast<std::uint8_t>(tag[i])) return false;
+        }
+        return true;
+    }
+    std::uint16_t u16(std::size_t offset) const {
+        if (offset + 2 > bytes_.size()) fail("the file is truncated");
+        return static_cast<std::uint16_t>(bytes_[offset] | (bytes_[offset + 1] << 8));
+    }
+    std::uint32_t u32(std::size_t offset) const {
+        return static_cast<std::uint32_t>(u16(offset)) | (static_cast<std::uint32_t>(u16(offset + 2)) << 16);
+    }
+    std::string tag(std::size_t offset) const {
+        return std::string(reinterpret_cast<const char*>(bytes_.data() + offset), 4);
+    }
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    const std::string& name_;
+};
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
+    if (sampleRate_ <= 0) throw ArgumentOutOfRangeError("Sample rate must be positive.", "sampleRate");
+    if (channels_ != 1 && channels_ != 2) throw ArgumentOutOfRangeError("A clip has one or two channels.", "channels");
+    if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
+        throw ArgumentError("The samples do not fill whole frames.", "samples");
+}
+
+AudioClip AudioClip::loadWav(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GameError(name + ": cannot open the sound file");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw GameError(name + ": cannot read the sound file");
+    AudioClip clip = fromWavBytes(bytes, name);
+    clip.name_ = path.stem().string();
+    return clip;
+}
+
+AudioClip AudioClip::fromWavBytes(const std::vector<std::uint8_t>& bytes, const std::string& sourceName) {
+    const RiffReader riff(bytes, sourceName);
+    if (!riff.tagAt(0, "RIFF") || !riff.tagAt(8, "WAVE")) riff.fail("not a WAV file (no RIFF/WAVE header)");
+    int channels = 0, sampleRate = 0;
+    bool haveFormat = false;
+    std::size_t offset = 12;
+    while (offset + 8 <= riff.size()) {
+        const std::string id = riff.tag(offset);
+        const std::uint32_t chunkSize = riff.u32(offset + 4);
+        const std::size_t body = offset + 8;
+        if (chunkSize > riff.size() - body) riff.fail("the " + id + " chunk runs past the end of the file");
+        if (id == "fmt ") {
+            if (chunkSize < 16) riff.fail("the fmt chunk is too short");
+            std::uint16_t format = riff.u16(body);
+            if (format == FORMAT_EXTENSIBLE && chunkSize >= 40) format = riff.u16(body + 24);  // sub-format GUID
+            channels = riff.u16(body + 2);
+            sampleRate = static_cast<int>(riff.u32(body + 4));
+            const std::uint16_t bits = riff.u16(body + 14);
+            if (format != FORMAT_PCM)
+                riff.fail("unsupported encoding " + std::to_string(format) + " (16-bit PCM expected)");
+            if (bits != 16) riff.fail("unsupported " + std::to_string(bits) + "-bit samples (16-bit PCM expected)");
+            if (channels != 1 && channels != 2)
+                riff.fail("unsupported channel count " + std::to_string(channels) + " (mono or stereo expected)");
+            if (sampleRate <= 0 || sampleRate > MAX_SAMPLE_RATE)
+                riff.fail("unsupported sample rate " + std::to_string(sampleRate));
+            haveFormat = true;
+        } else if (id == "data") {
+            if (!haveFormat) riff.fail("the data chunk comes before the fmt chunk");
+            const std::size_t frameBytes = 2u * static_cast<std::size_t>(channels);
+            const std::size_t count = (chunkSize / frameBytes) * static_cast<std::size_t>(channels);
+            std::vector<float> samples(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto value = static_cast<std::int16_t>(riff.u16(body + 2 * i));
+                samples[i] = static_cast<float>(value) / 32768.0f;
+            }
+            return AudioClip(sourceName, sampleRate, channels, std::move(samples));
+        }
+        offset = body + chunkSize + (chunkSize & 1u);  // chunks are padded to even sizes
+    }
+    riff.fail(haveFormat ? "no data chunk" : "no fmt chunk");
+}
+
+}  // namespace gr

@@ -1,0 +1,105 @@
+#pragma once
+// The game's audio mixer: sources that play clips at a volume and a pitch
+// (by resampling), looped or once, with one-shots layered on top, and a
+// listener that can be paused. mix() renders the next frames of stereo output
+// from this state and advances it; nothing else moves time, so the same calls
+// always give the same samples.
+//
+// Starts, stops, pauses and volume changes are smoothed over RAMP_SECONDS so
+// they never click. The mixer does no locking: the audio device guards it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace gr {
+
+class Mixer {
+public:
+    using SourceId = std::uint32_t;  // 0 is never a source
+    static constexpr int CHANNELS = 2;
+    static constexpr double RAMP_SECONDS = 0.005;
+    static constexpr float MIN_PITCH = 0.05f;
+    static constexpr float MAX_PITCH = 4.0f;
+    // One-shots beyond this many on one source push out the oldest.
+    static constexpr std::size_t MAX_VOICES_PER_SOURCE = 32;
+
+    explicit Mixer(int sampleRate = 44100);
+    int sampleRate() const { return sampleRate_; }
+
+    SourceId createSource();
+    // Removes the source; whatever it still plays fades out first.
+    void destroySource(SourceId id);
+    bool hasSource(SourceId id) const;
+
+    // Operations on an unknown or destroyed source do nothing; queries return defaults.
+    // Changing the clip stops the old one.
+    void setClip(SourceId id, std::shared_ptr<const AudioClip> clip);
+    std::shared_ptr<const AudioClip> clip(SourceId id) const;
+    void setVolume(SourceId id, float volume);  // clamped to 0..1
+    float volume(SourceId id) const;
+    void setPitch(SourceId id, float pitch);  // clamped to MIN_PITCH..MAX_PITCH; also bends its one-shots
+    float pitch(SourceId id) const;
+    void setLoop(SourceId id, bool loop);
+    bool loop(SourceId id) const;
+    void setIgnoreListenerPause(SourceId id, bool ignore);
+    bool ignoreListenerPause(SourceId id) const;
+
+    // Plays the source's clip from its start (restarting it if it plays).
+    void play(SourceId id);
+    // Plays a clip once at volumeScale times the source's volume, layered over
+    // everything else the source plays.
+    void playOneShot(SourceId id, std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
+    // Stops the clip and the one-shots.
+    void stop(SourceId id);
+    // Whether the source's own clip plays (one-shots do not count); a paused listener does not stop it.
+    bool isPlaying(SourceId id) const;
+    // Seconds into the source's own clip; 0 when it does not play.
+    float time(SourceId id) const;
+    // Clips sounding on the source (its own and one-shots), fading ones included.
+    std::size_t voiceCount(SourceId id) const;
+
+    // A paused listener silences every source except those that ignore the pause;
+    // their positions hold until it resumes.
+    void setListenerPaused(bool paused) { listenerPaused_ = paused; }
+    bool listenerPaused() const { return listenerPaused_; }
+
+    // Writes frames of interleaved stereo into out and advances every source.
+    void mix(float* out, std::size_t frames);
+
+private:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        double position = 0;  // frames into the clip
+        float scale = 1;
+        float fade = 0;
+        bool own = false;  // the source's clip rather than a one-shot
+        bool stopping = false;
+    };
+    struct Source {
+        SourceId id = 0;
+        std::shared_ptr<const AudioClip> clip;
+        float volume = 1, pitch = 1;
+        float gain = 1;       // volume as heard, following `volume` smoothly
+        float pauseGain = 1;  // 0 while silenced by the listener pause
+        bool loop = false, ignorePause = false, destroyed = false;
+        std::vector<Voice> voices;
+    };
+
+    Source* find(SourceId id);
+    const Source* find(SourceId id) const;
+    const Voice* ownVoice(const Source& source) const;
+    void stopOwnVoice(Source& source);
+    void addVoice(Source& source, Voice voice);
+    void mixSource(Source& source, float* out, std::size_t frames);
+
+    int sampleRate_;
+    float rampStep_;
+    SourceId nextId_ = 1;
+    bool listenerPaused_ = false;
+    std::vector<Source> sources_;  // in id order
+};
+
+}  // namespace gr

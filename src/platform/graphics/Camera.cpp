@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/Screen.h"
 
 namespace gr {
@@ -14,6 +15,13 @@ LiveRegistry<Camera>& registry() {
     return cameras;
 }
 }  // namespace
+
+std::vector<Field> Camera::fields() {
+    return {field("orthographicSize", &Camera::orthographicSize), field("backgroundColor", &Camera::backgroundColor),
+            field("clearFlags", &Camera::clearFlags),         field("rect", &Camera::rect),
+            field("cullingMask", &Camera::cullingMask),       field("depth", &Camera::depth),
+            field("targetTexture", &Camera::targetTexture)};
+}
 
 Camera::~Camera() { registry().leave(slot_); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/GraphicsSystem.h"
 
 namespace gr {
@@ -11,6 +12,11 @@ namespace {
 // More taps than this cost too much for what they add.
 constexpr int MAX_TAPS = 32;
 }  // namespace
+
+std::vector<Field> Glow::fields() {
+    return {field("quality", &Glow::quality), field("intensity", &Glow::intensity), field("radius", &Glow::radius),
+            field("layerMask", &Glow::layerMask)};
+}
 
 std::string_view Glow::name(GlowQuality quality) {
     switch (quality) {

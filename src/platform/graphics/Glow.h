@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/PostEffect.h"
 
 namespace gr {
@@ -35,6 +36,8 @@ public:
     Glow() = default;
     Glow(const Glow&) = default;
 
+    static std::vector<Field> fields();
+
     // The quality levels in list order (best first).
     static constexpr std::array<GlowQuality, 5> LEVELS = {GlowQuality::Ultra, GlowQuality::High, GlowQuality::Medium,
                                                           GlowQuality::Low, GlowQuality::VeryLow};
@@ -49,5 +52,6 @@ public:
 
     void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
 };
+GR_COMPONENT(Glow, "Glow");
 
 }  // namespace gr

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Affine2.h"
 #include "platform/graphics/DrawList.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 
 namespace gr {
 
@@ -16,6 +17,15 @@ constexpr float MITRE_LIMIT = 2.0f;
 
 Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
 }  // namespace
+
+std::vector<Field> LineRenderer::fields() {
+    return Field::extend(Renderer::fields(),
+                         {field("positions", &LineRenderer::positions), field("startWidth", &LineRenderer::startWidth),
+                          field("endWidth", &LineRenderer::endWidth),
+                          field("widthMultiplier", &LineRenderer::widthMultiplier),
+                          field("startColor", &LineRenderer::startColor), field("endColor", &LineRenderer::endColor),
+                          field("loop", &LineRenderer::loop), field("useWorldSpace", &LineRenderer::useWorldSpace)});
+}
 
 void LineRenderer::setPositionCount(int count) { positions.resize(static_cast<std::size_t>(std::max(0, count))); }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/graphics/Affine2.h"
 #include "platform/graphics/DrawList.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 
 namespace gr {
 
@@ -33,6 +34,20 @@ float ParticleSystem::SizeOverLifetimeModule::at(float t) const {
         }
     }
     return size.back().size;
+}
+
+std::vector<Field> ParticleSystem::fields() {
+    using P = ParticleSystem;
+    return Field::extend(
+        Renderer::fields(),
+        {field("duration", &P::duration), field("looping", &P::looping), field("playOnAwake", &P::playOnAwake),
+         field("startLifetime", &P::startLifetime), field("startSpeed", &P::startSpeed),
+         field("startSize", &P::startSize), field("startRotation", &P::startRotation),
+         field("startColor", &P::startColor), field("simulationSpace", &P::simulationSpace),
+         field("maxParticles", &P::maxParticles), field("useUnscaledTime", &P::useUnscaledTime),
+         field("randomSeed", &P::randomSeed), field("emission", &P::emission), field("shape", &P::shape),
+         field("velocityOverLifetime", &P::velocityOverLifetime), field("colorOverLifetime", &P::colorOverLifetime),
+         field("sizeOverLifetime", &P::sizeOverLifetime), field("sprite", &P::sprite)});
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)

@@ -20,6 +20,7 @@
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
 #include "platform/graphics/Gradient.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Sprite.h"
 
@@ -119,6 +120,8 @@ public:
     // A copy has the settings, not the particles, and starts stopped.
     ParticleSystem(const ParticleSystem& other);
 
+    static std::vector<Field> fields();
+
     void Play();
     void Stop();
     void StopAndClear() {
@@ -165,5 +168,6 @@ private:
     Vector2 lastPosition_;
     std::uint32_t rng_ = 0;
 };
+GR_COMPONENT(ParticleSystem, "ParticleSystem");
 
 }  // namespace gr

@@ -1,6 +1,7 @@
 #include "platform/graphics/Renderer.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/ShaderLibrary.h"
 
 namespace gr {
@@ -11,6 +12,11 @@ LiveRegistry<Renderer>& registry() {
     return renderers;
 }
 }  // namespace
+
+std::vector<Field> Renderer::fields() {
+    return {field("sortingLayer", &Renderer::sortingLayer), field("sortingOrder", &Renderer::sortingOrder),
+            field("material", &Renderer::sharedMaterial)};
+}
 
 Renderer::Renderer(const Renderer& other)
     : Behaviour(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder),

@@ -15,6 +15,7 @@
 
 #include "foundation/Bounds.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Field.h"
 #include "platform/graphics/LiveRegistry.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/SortingLayer.h"
@@ -33,6 +34,9 @@ public:
     std::shared_ptr<Material> sharedMaterial;
 
     ~Renderer() override;
+
+    // sortingLayer, sortingOrder, material.
+    static std::vector<Field> fields();
 
     // This renderer's own material: on first use a copy of the shared one is
     // made, so changing it (a glow colour) changes this renderer only.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/FieldCodec.h"
+
 namespace gr {
 
 namespace {
@@ -10,6 +12,10 @@ LiveRegistry<ScreenOverlay>& registry() {
     return overlays;
 }
 }  // namespace
+
+std::vector<Field> ScreenOverlay::fields() {
+    return {field("color", &ScreenOverlay::color), field("sortingOrder", &ScreenOverlay::sortingOrder)};
+}
 
 ScreenOverlay::~ScreenOverlay() { registry().leave(slot_); }
 void ScreenOverlay::OnEnable() { registry().join(this, slot_); }

@@ -21,7 +21,7 @@ namespace {
 
 constexpr float CAMERA_SIZE = 6.0f;
 const Color SPACE{0.08f, 0.06f, 0.17f, 1.0f};
-const Color DIAMOND_GLOW{0.35f, 1.6f, 2.2f, 1.0f};
+const Color DIAMOND_GLOW{0.25f, 1.1f, 1.6f, 1.0f};
 
 // Turns its object at a steady rate.
 class Spinner : public Behaviour {

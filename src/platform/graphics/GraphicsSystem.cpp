@@ -10,7 +10,6 @@
 #include "platform/graphics/PostEffect.h"
 #include "platform/graphics/ScreenOverlay.h"
 #include "platform/graphics/Screen.h"
-#include "platform/graphics/SpriteRenderer.h"
 
 namespace gr {
 
@@ -19,10 +18,8 @@ GraphicsSystem* GraphicsSystem::current_ = nullptr;
 namespace {
 // The texture a renderer mostly draws with, to keep equal sort keys together.
 std::uint64_t textureKey(const Renderer& r) {
-    if (const auto* s = dynamic_cast<const SpriteRenderer*>(&r); s != nullptr && s->sprite != nullptr && s->sprite->texture) {
-        return s->sprite->texture->id();
-    }
-    return 0;
+    const Texture* t = r.mainTexture();
+    return t != nullptr ? t->id() : 0;
 }
 
 struct SortKey {

@@ -192,8 +192,12 @@ Bounds ParticleSystem::bounds() const {
         centres.push_back(world ? p.position : m.apply(p.position));
         biggest = std::max(biggest, std::abs(p.startSize));
     }
+    float grow = 1.0f;
+    if (sizeOverLifetime.enabled) {
+        for (const SizeKey& k : sizeOverLifetime.size) grow = std::max(grow, std::abs(k.size));
+    }
     const float scale = std::max(std::abs(t.lossyScale().x), std::abs(t.lossyScale().y));
-    const float sizeBound = biggest * scale * (sizeOverLifetime.enabled ? 2.0f : 1.0f);
+    const float sizeBound = biggest * scale * grow;
     Bounds b = Affine2::boundsOf(centres, z);
     b.expand(sizeBound * 1.415f);  // a turned square reaches out to its diagonal
     return b;

@@ -148,6 +148,7 @@ public:
     void LateUpdate() override;
 
     Bounds bounds() const override;
+    const Texture* mainTexture() const override { return sprite != nullptr ? sprite->texture.get() : Texture::white().get(); }
     void draw(DrawList& list, const Camera& camera) const override;
 
 private:

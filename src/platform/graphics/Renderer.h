@@ -50,6 +50,9 @@ public:
     virtual Bounds bounds() const = 0;
     // Appends its geometry in world space.
     virtual void draw(DrawList& list, const Camera& camera) const = 0;
+    // The texture it mostly draws with (renderers of equal sort keys are
+    // drawn grouped by it, so they batch); null when it has none.
+    virtual const Texture* mainTexture() const { return nullptr; }
     // Whether any camera drew it in the last rendered frame.
     bool isVisible() const { return visible_; }
 

@@ -33,6 +33,7 @@ public:
     // Bounds in the object's local space (at scale 1), and in the world.
     Bounds localBounds() const;
     Bounds bounds() const override;
+    const Texture* mainTexture() const override { return sprite != nullptr ? sprite->texture.get() : nullptr; }
     void draw(DrawList& list, const Camera& camera) const override;
 };
 GR_COMPONENT(SpriteRenderer, "SpriteRenderer");

@@ -75,17 +75,18 @@ struct Stage {
         glow = cam->AddComponent<Glow>();
 
         // Twenty pictures of the set: small pick-ups and parts, as a level has.
-        const std::vector<std::string> names = {
-            "coin", "diamond", "wheel-basic", "wheel-offroad", "asteroid-1", "asteroid-2", "asteroid-3",
-            "powerup-speed", "powerup-gas", "powerup-jump", "powerup-rockets", "powerup-shield", "bullet",
-            "particle-dust", "particle-smoke", "particle-spark", "particle-glow", "driver-head", "star-filled",
-            "minimap-planet"};
+        const std::vector<std::string> names = {"coin",          "diamond",       "wheel-basic",     "wheel-offroad",
+                                                "asteroid-1",    "asteroid-2",    "asteroid-3",      "powerup-speed",
+                                                "powerup-gas",   "powerup-jump",  "powerup-rockets", "powerup-shield",
+                                                "bullet",        "particle-dust", "particle-smoke",  "particle-spark",
+                                                "particle-glow", "driver-head",   "star-filled",     "minimap-planet"};
         Random::InitState(7);
         const float halfWidth = CAMERA_SIZE * WIDTH / HEIGHT;
         for (int i = 0; i < SPRITES; ++i) {
             const Sprite& sprite = sprites->get(names[static_cast<std::size_t>(i % PICTURES)]);
             GameObject* go = GameObject::Create("Sprite");
-            go->transform().setPosition({Random::Range(-halfWidth, halfWidth), Random::Range(-CAMERA_SIZE, CAMERA_SIZE), 0});
+            go->transform().setPosition(
+                {Random::Range(-halfWidth, halfWidth), Random::Range(-CAMERA_SIZE, CAMERA_SIZE), 0});
             go->transform().setLocalEulerZ(Random::Range(0.0f, 360.0f));
             const float scale = 0.6f / std::max(sprite.size().x, sprite.size().y);
             go->transform().setLocalScale({scale, scale, 1});

@@ -102,8 +102,7 @@ const Sprite& sprite(const std::string& name) {
     return registry->get(name);
 }
 
-SpriteRenderer& addSprite(GameObject& go, const std::string& name, int order = 0,
-                          SortingLayer layer = SortingLayer()) {
+SpriteRenderer& addSprite(GameObject& go, const std::string& name, int order = 0, SortingLayer layer = SortingLayer()) {
     auto* r = go.AddComponent<SpriteRenderer>();
     r->sprite = &sprite(name);
     r->sortingOrder = order;

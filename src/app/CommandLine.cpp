@@ -33,8 +33,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--data-dir", o.dataDir, "where save.db lives")->type_name("DIR");
     app.add_option("--content", o.contentDir, "content root (default: the built content next to the executable)")
         ->type_name("DIR");
-    app.add_flag("--validate-content", o.validateContent, "load and check all content, list every problem, exit 1 if any");
-    app.add_option("--seed", seed, "seed of the game's random generator (default: from the clock; fixed in headless runs)");
+    app.add_flag("--validate-content", o.validateContent,
+                 "load and check all content, list every problem, exit 1 if any");
+    app.add_option("--seed", seed,
+                   "seed of the game's random generator (default: from the clock; fixed in headless runs)");
     app.add_option("--width", o.width, "window width")->check(CLI::Range(1, MAX_WINDOW_SIDE));
     app.add_option("--height", o.height, "window height")->check(CLI::Range(1, MAX_WINDOW_SIDE));
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches)");
@@ -62,8 +64,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     if (app.count("--seed") != 0) o.seed = seed;
     if (o.headless && !o.screenshot.empty()) {
         result.exitCode = EXIT_USAGE;
-        result.err = "gravity-rover: --screenshot needs a rendered frame and --headless draws none "
-                     "(SDL_VIDEODRIVER=offscreen renders without a display)\n\n" + app.help();
+        result.err =
+            "gravity-rover: --screenshot needs a rendered frame and --headless draws none "
+            "(SDL_VIDEODRIVER=offscreen renders without a display)\n\n" +
+            app.help();
         return result;
     }
     result.options = o;

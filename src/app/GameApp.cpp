@@ -83,9 +83,10 @@ const char* notAvailableYet(const Options& o) {
 class FramePacer {
 public:
     void wait() {
-        const int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : GameApp::TARGET_FRAME_RATE;
-        const auto frame = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(1.0 / rate));
+        const int rate =
+            Application::targetFrameRate() > 0 ? Application::targetFrameRate() : GameApp::TARGET_FRAME_RATE;
+        const auto frame =
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
         next_ += frame;
         std::this_thread::sleep_until(next_);
         // After a long stall start afresh instead of racing to catch up.
@@ -108,8 +109,8 @@ int GameApp::fail(const std::string& message) {
 }
 
 int GameApp::run() {
-    const std::filesystem::path content = options_.contentDir.empty() ? defaultContentRoot(argv0_.c_str())
-                                                                      : std::filesystem::path(options_.contentDir);
+    const std::filesystem::path content =
+        options_.contentDir.empty() ? defaultContentRoot(argv0_.c_str()) : std::filesystem::path(options_.contentDir);
     if (options_.validateContent) return validateContent(content, out_);
     if (const char* option = notAvailableYet(options_)) return fail(std::string(option) + " is not available yet");
     std::error_code ec;

@@ -56,16 +56,11 @@ TEST(CommandLineTest, HelpAndVersionExitCleanly) {
 
 TEST(CommandLineTest, ABadCommandLinePrintsTheProblemAndTheUsageAndExitsWith2) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--fly"},
-        {"--frames"},
-        {"--frames", "0"},
-        {"--frames", "ten"},
-        {"--seconds", "-1"},
-        {"--frames", "5", "--seconds", "1"},
-        {"--width", "0"},
-        {"--level", "0"},
-        {"--seed", "x"},
-        {"--headless", "--screenshot", "a.png"},
+        {"--fly"},           {"--frames"},
+        {"--frames", "0"},   {"--frames", "ten"},
+        {"--seconds", "-1"}, {"--frames", "5", "--seconds", "1"},
+        {"--width", "0"},    {"--level", "0"},
+        {"--seed", "x"},     {"--headless", "--screenshot", "a.png"},
         {"stray"},
     };
     for (const auto& args : bad) {

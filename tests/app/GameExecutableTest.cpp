@@ -58,7 +58,8 @@ protected:
 TEST_F(GameExecutableTest, HeadlessRunStopsAfterItsFramesOrSeconds) {
     for (const char* limit : {"--frames 30", "--seconds 0.5"}) {
         SCOPED_TRACE(limit);
-        const ProgramRun r = run(std::string("--headless ") + limit, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        const ProgramRun r =
+            run(std::string("--headless ") + limit, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
     }

@@ -45,8 +45,8 @@ public:
 
     // A quad: corners and texture coordinates counter-clockwise from the
     // bottom-left, tinted by `tint` (times the material's "_Color").
-    void addQuad(const Texture& texture, const Material& material, const Vector2 (&corners)[4],
-                 const Vector2 (&uvs)[4], Color tint);
+    void addQuad(const Texture& texture, const Material& material, const Vector2 (&corners)[4], const Vector2 (&uvs)[4],
+                 Color tint);
     // Triangles over the given vertices (indices into `vertices`); the tint and
     // emission of the vertices are taken as they are.
     void addTriangles(const Texture& texture, const Material& material, std::span<const DrawVertex> vertices,

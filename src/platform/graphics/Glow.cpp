@@ -20,11 +20,16 @@ std::vector<Field> Glow::fields() {
 
 std::string_view Glow::name(GlowQuality quality) {
     switch (quality) {
-        case GlowQuality::Ultra: return "Ultra";
-        case GlowQuality::High: return "High";
-        case GlowQuality::Medium: return "Medium";
-        case GlowQuality::Low: return "Low";
-        case GlowQuality::VeryLow: return "VeryLow";
+        case GlowQuality::Ultra:
+            return "Ultra";
+        case GlowQuality::High:
+            return "High";
+        case GlowQuality::Medium:
+            return "Medium";
+        case GlowQuality::Low:
+            return "Low";
+        case GlowQuality::VeryLow:
+            return "VeryLow";
     }
     return "Unknown";
 }

@@ -49,9 +49,12 @@ void readProperties(const nlohmann::json& j, Material& material, TemplateReadCon
 Gradient::ColorKey readColorKey(const nlohmann::json& j, TemplateReadContext& ctx) {
     Gradient::ColorKey key;
     readObject(j, ctx, "{\"color\": ..., \"time\": ...}", [&](const std::string& k, const nlohmann::json& v) {
-        if (k == "color") readValue(v, key.color, ctx);
-        else if (k == "time") readValue(v, key.time, ctx);
-        else return false;
+        if (k == "color")
+            readValue(v, key.color, ctx);
+        else if (k == "time")
+            readValue(v, key.time, ctx);
+        else
+            return false;
         return true;
     });
     return key;
@@ -60,9 +63,12 @@ Gradient::ColorKey readColorKey(const nlohmann::json& j, TemplateReadContext& ct
 Gradient::AlphaKey readAlphaKey(const nlohmann::json& j, TemplateReadContext& ctx) {
     Gradient::AlphaKey key;
     readObject(j, ctx, "{\"alpha\": ..., \"time\": ...}", [&](const std::string& k, const nlohmann::json& v) {
-        if (k == "alpha") readValue(v, key.alpha, ctx);
-        else if (k == "time") readValue(v, key.time, ctx);
-        else return false;
+        if (k == "alpha")
+            readValue(v, key.alpha, ctx);
+        else if (k == "time")
+            readValue(v, key.time, ctx);
+        else
+            return false;
         return true;
     });
     return key;
@@ -125,13 +131,18 @@ void FieldCodec<std::shared_ptr<RenderTexture>>::read(const nlohmann::json& j, s
     int width = 256, height = 256, depth = 0;
     readObject(j, ctx, "{\"width\": ..., \"height\": ..., \"depth\": ...}",
                [&](const std::string& key, const nlohmann::json& v) {
-                   if (key == "width") readValue(v, width, ctx);
-                   else if (key == "height") readValue(v, height, ctx);
-                   else if (key == "depth") readValue(v, depth, ctx);
-                   else return false;
+                   if (key == "width")
+                       readValue(v, width, ctx);
+                   else if (key == "height")
+                       readValue(v, height, ctx);
+                   else if (key == "depth")
+                       readValue(v, depth, ctx);
+                   else
+                       return false;
                    return true;
                });
-    if (width < 1 || height < 1 || width > 8192 || height > 8192) ctx.fail("a render texture is 1 to 8192 pixels a side");
+    if (width < 1 || height < 1 || width > 8192 || height > 8192)
+        ctx.fail("a render texture is 1 to 8192 pixels a side");
     if (depth != 0 && depth != 16 && depth != 24) ctx.fail("depth is 0, 16 or 24 bits");
     out = std::make_shared<RenderTexture>(width, height, depth);
 }
@@ -159,12 +170,16 @@ void FieldCodec<MinMaxCurve>::read(const nlohmann::json& j, MinMaxCurve& out, Te
 void FieldCodec<Gradient>::read(const nlohmann::json& j, Gradient& out, TemplateReadContext& ctx) {
     std::vector<Gradient::ColorKey> colorKeys;
     std::vector<Gradient::AlphaKey> alphaKeys;
-    readObject(j, ctx, "{\"colorKeys\": [...], \"alphaKeys\": [...]}", [&](const std::string& key, const nlohmann::json& v) {
-        if (key == "colorKeys") colorKeys = readKeys<Gradient::ColorKey>(v, ctx, readColorKey);
-        else if (key == "alphaKeys") alphaKeys = readKeys<Gradient::AlphaKey>(v, ctx, readAlphaKey);
-        else return false;
-        return true;
-    });
+    readObject(j, ctx, "{\"colorKeys\": [...], \"alphaKeys\": [...]}",
+               [&](const std::string& key, const nlohmann::json& v) {
+                   if (key == "colorKeys")
+                       colorKeys = readKeys<Gradient::ColorKey>(v, ctx, readColorKey);
+                   else if (key == "alphaKeys")
+                       alphaKeys = readKeys<Gradient::AlphaKey>(v, ctx, readAlphaKey);
+                   else
+                       return false;
+                   return true;
+               });
     out.SetKeys(std::move(colorKeys), std::move(alphaKeys));
 }
 
@@ -178,10 +193,14 @@ void FieldCodec<Rect>::read(const nlohmann::json& j, Rect& out, TemplateReadCont
 void FieldCodec<ParticleSystem::EmissionModule>::read(const nlohmann::json& j, ParticleSystem::EmissionModule& out,
                                                       TemplateReadContext& ctx) {
     readObject(j, ctx, "an emission object", [&](const std::string& key, const nlohmann::json& v) {
-        if (key == "enabled") readValue(v, out.enabled, ctx);
-        else if (key == "rateOverTime") readValue(v, out.rateOverTime, ctx);
-        else if (key == "rateOverDistance") readValue(v, out.rateOverDistance, ctx);
-        else return false;
+        if (key == "enabled")
+            readValue(v, out.enabled, ctx);
+        else if (key == "rateOverTime")
+            readValue(v, out.rateOverTime, ctx);
+        else if (key == "rateOverDistance")
+            readValue(v, out.rateOverDistance, ctx);
+        else
+            return false;
         return true;
     });
 }
@@ -189,10 +208,14 @@ void FieldCodec<ParticleSystem::EmissionModule>::read(const nlohmann::json& j, P
 void FieldCodec<ParticleSystem::ShapeModule>::read(const nlohmann::json& j, ParticleSystem::ShapeModule& out,
                                                    TemplateReadContext& ctx) {
     readObject(j, ctx, "a shape object", [&](const std::string& key, const nlohmann::json& v) {
-        if (key == "enabled") readValue(v, out.enabled, ctx);
-        else if (key == "angle") readValue(v, out.angle, ctx);
-        else if (key == "radius") readValue(v, out.radius, ctx);
-        else return false;
+        if (key == "enabled")
+            readValue(v, out.enabled, ctx);
+        else if (key == "angle")
+            readValue(v, out.angle, ctx);
+        else if (key == "radius")
+            readValue(v, out.radius, ctx);
+        else
+            return false;
         return true;
     });
 }
@@ -201,10 +224,14 @@ void FieldCodec<ParticleSystem::VelocityOverLifetimeModule>::read(const nlohmann
                                                                   ParticleSystem::VelocityOverLifetimeModule& out,
                                                                   TemplateReadContext& ctx) {
     readObject(j, ctx, "a velocity-over-lifetime object", [&](const std::string& key, const nlohmann::json& v) {
-        if (key == "enabled") readValue(v, out.enabled, ctx);
-        else if (key == "x") readValue(v, out.x, ctx);
-        else if (key == "y") readValue(v, out.y, ctx);
-        else return false;
+        if (key == "enabled")
+            readValue(v, out.enabled, ctx);
+        else if (key == "x")
+            readValue(v, out.x, ctx);
+        else if (key == "y")
+            readValue(v, out.y, ctx);
+        else
+            return false;
         return true;
     });
 }
@@ -213,9 +240,12 @@ void FieldCodec<ParticleSystem::ColorOverLifetimeModule>::read(const nlohmann::j
                                                                ParticleSystem::ColorOverLifetimeModule& out,
                                                                TemplateReadContext& ctx) {
     readObject(j, ctx, "a colour-over-lifetime object", [&](const std::string& key, const nlohmann::json& v) {
-        if (key == "enabled") readValue(v, out.enabled, ctx);
-        else if (key == "color") readValue(v, out.color, ctx);
-        else return false;
+        if (key == "enabled")
+            readValue(v, out.enabled, ctx);
+        else if (key == "color")
+            readValue(v, out.color, ctx);
+        else
+            return false;
         return true;
     });
 }

@@ -66,7 +66,8 @@ struct FieldCodec<ParticleSystem::ShapeModule> : CopyByValue {
 };
 template <>
 struct FieldCodec<ParticleSystem::VelocityOverLifetimeModule> : CopyByValue {
-    static void read(const nlohmann::json& j, ParticleSystem::VelocityOverLifetimeModule& out, TemplateReadContext& ctx);
+    static void read(const nlohmann::json& j, ParticleSystem::VelocityOverLifetimeModule& out,
+                     TemplateReadContext& ctx);
 };
 template <>
 struct FieldCodec<ParticleSystem::ColorOverLifetimeModule> : CopyByValue {

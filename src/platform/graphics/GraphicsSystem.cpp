@@ -8,8 +8,8 @@
 #include "platform/graphics/Glow.h"
 #include "platform/graphics/HeadlessRenderDevice.h"
 #include "platform/graphics/PostEffect.h"
-#include "platform/graphics/ScreenOverlay.h"
 #include "platform/graphics/Screen.h"
+#include "platform/graphics/ScreenOverlay.h"
 
 namespace gr {
 
@@ -101,8 +101,8 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     }
     keys.reserve(sorted_.size());
     for (Renderer* r : sorted_) {
-        keys.push_back({r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r),
-                        r->instanceId()});
+        keys.push_back(
+            {r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r), r->instanceId()});
     }
     std::vector<std::size_t> order(sorted_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -153,7 +153,8 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     const int w = static_cast<int>(std::lround(viewport.width));
     const int h = static_cast<int>(std::lround(viewport.height));
     RenderTexture* scene = RenderTexture::GetTemporary(w, h);
-    RenderTexture* emission = glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf) : nullptr;
+    RenderTexture* emission =
+        glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf) : nullptr;
     if (!pass.clear) device_->copyRegion(destination, viewport, *scene);
     pass.target = scene;
     pass.emissionTarget = emission;

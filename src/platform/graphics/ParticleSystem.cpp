@@ -51,12 +51,25 @@ std::vector<Field> ParticleSystem::fields() {
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Renderer(other), duration(other.duration), looping(other.looping), playOnAwake(other.playOnAwake),
-      startLifetime(other.startLifetime), startSpeed(other.startSpeed), startSize(other.startSize),
-      startRotation(other.startRotation), startColor(other.startColor), simulationSpace(other.simulationSpace),
-      maxParticles(other.maxParticles), useUnscaledTime(other.useUnscaledTime), randomSeed(other.randomSeed),
-      emission(other.emission), shape(other.shape), velocityOverLifetime(other.velocityOverLifetime),
-      colorOverLifetime(other.colorOverLifetime), sizeOverLifetime(other.sizeOverLifetime), sprite(other.sprite) {}
+    : Renderer(other),
+      duration(other.duration),
+      looping(other.looping),
+      playOnAwake(other.playOnAwake),
+      startLifetime(other.startLifetime),
+      startSpeed(other.startSpeed),
+      startSize(other.startSize),
+      startRotation(other.startRotation),
+      startColor(other.startColor),
+      simulationSpace(other.simulationSpace),
+      maxParticles(other.maxParticles),
+      useUnscaledTime(other.useUnscaledTime),
+      randomSeed(other.randomSeed),
+      emission(other.emission),
+      shape(other.shape),
+      velocityOverLifetime(other.velocityOverLifetime),
+      colorOverLifetime(other.colorOverLifetime),
+      sizeOverLifetime(other.sizeOverLifetime),
+      sprite(other.sprite) {}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
@@ -133,7 +146,8 @@ void ParticleSystem::Simulate(float seconds) {
         int count = 0;
         if (emission.enabled) {
             timeDebt_ += std::max(0.0f, emission.rateOverTime.at(random01())) * emitSeconds;
-            distanceDebt_ += std::max(0.0f, emission.rateOverDistance.at(random01())) * Vector2::distance(here, lastPosition_);
+            distanceDebt_ +=
+                std::max(0.0f, emission.rateOverDistance.at(random01())) * Vector2::distance(here, lastPosition_);
             count = takeWhole(timeDebt_) + takeWhole(distanceDebt_);
         }
         spawn(count);

@@ -19,8 +19,8 @@
 
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
-#include "platform/graphics/Gradient.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/graphics/Gradient.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Sprite.h"
 
@@ -148,7 +148,9 @@ public:
     void LateUpdate() override;
 
     Bounds bounds() const override;
-    const Texture* mainTexture() const override { return sprite != nullptr ? sprite->texture.get() : Texture::white().get(); }
+    const Texture* mainTexture() const override {
+        return sprite != nullptr ? sprite->texture.get() : Texture::white().get();
+    }
     void draw(DrawList& list, const Camera& camera) const override;
 
 private:

@@ -19,7 +19,9 @@ std::vector<Field> Renderer::fields() {
 }
 
 Renderer::Renderer(const Renderer& other)
-    : Behaviour(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder),
+    : Behaviour(other),
+      sortingLayer(other.sortingLayer),
+      sortingOrder(other.sortingOrder),
       sharedMaterial(other.sharedMaterial) {}
 
 Renderer::~Renderer() {
@@ -55,7 +57,8 @@ void Renderer::OnDisable() {
     if (visible_) {
         visible_ = false;
         // Only the renderer was switched off: its object still hears about it.
-        if (gameObject().activeInHierarchy()) gameObject().forEachLiveBehaviour([](Behaviour& b) { b.OnBecameInvisible(); });
+        if (gameObject().activeInHierarchy())
+            gameObject().forEachLiveBehaviour([](Behaviour& b) { b.OnBecameInvisible(); });
     }
 }
 

@@ -24,7 +24,8 @@ void ScreenOverlay::OnDisable() { registry().leave(slot_); }
 std::vector<ScreenOverlay*> ScreenOverlay::all() {
     std::vector<ScreenOverlay*> out = registry().items();
     std::sort(out.begin(), out.end(), [](const ScreenOverlay* a, const ScreenOverlay* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->instanceId() < b->instanceId();
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->instanceId() < b->instanceId();
     });
     return out;
 }

@@ -81,7 +81,7 @@ TEST_F(GlRenderTest, DrawsSpritesInOrderTintedOverTheBackground) {
     const auto white = flatSprite("white", Color::white(), 2);
     const auto black = flatSprite("black", Color::black());
     showSprite(*red, {-2, 0, 0});
-    showSprite(*white, {2, 0, 0}).color = Color{0, 1, 0, 1};  // tinted green
+    showSprite(*white, {2, 0, 0}).color = Color{0, 1, 0, 1};   // tinted green
     showSprite(*black, {2, 0, 0}).sortingOrder = 1;            // over the middle of the green one
     showSprite(*red, {0, 2, 0}).color = Color{1, 1, 1, 0.5f};  // half see-through over blue
 

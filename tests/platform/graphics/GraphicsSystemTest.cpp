@@ -54,7 +54,7 @@ TEST_F(GraphicsSystemTest, DrawsBySortingLayerThenOrderThenFarthestFirst) {
     };
     const Placed placed[] = {
         {"front", "Foreground", -50, 0}, {"default 5", "Default", 5, 0}, {"default -1", "Default", -1, 0},
-        {"back", "Background", 100, 0},  {"near", "Default", 0, -1},    {"far", "Default", 0, 2},
+        {"back", "Background", 100, 0},  {"near", "Default", 0, -1},     {"far", "Default", 0, 2},
         {"interface", "UI", -100, 0},
     };
     for (const Placed& p : placed) {
@@ -63,8 +63,8 @@ TEST_F(GraphicsSystemTest, DrawsBySortingLayerThenOrderThenFarthestFirst) {
         r.sortingOrder = p.order;
     }
     engine.tick();
-    EXPECT_EQ(drawnNames(), (std::vector<std::string>{"back", "default -1", "far", "near", "default 5", "front",
-                                                      "interface"}));
+    EXPECT_EQ(drawnNames(),
+              (std::vector<std::string>{"back", "default -1", "far", "near", "default 5", "front", "interface"}));
 
     // A new back-to-front list reorders the bands.
     SortingLayer::define({"UI", "Default", "Background", "Foreground"});

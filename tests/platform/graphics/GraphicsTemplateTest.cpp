@@ -114,16 +114,22 @@ TEST_F(GraphicsTemplateTest, BadGraphicsValuesNameTheField) {
         const char* expected;
     };
     const Case cases[] = {
-        {"SpriteRenderer", R"({"sprite": "ruby"})", "components[0].fields.sprite: no sprite named \"ruby\" in art/sprites.json"},
-        {"SpriteRenderer", R"({"sortingLayer": "Sky"})", "fields.sortingLayer: no sorting layer named \"Sky\" (there are Background, Default, Foreground, UI)"},
+        {"SpriteRenderer", R"({"sprite": "ruby"})",
+         "components[0].fields.sprite: no sprite named \"ruby\" in art/sprites.json"},
+        {"SpriteRenderer", R"({"sortingLayer": "Sky"})",
+         "fields.sortingLayer: no sorting layer named \"Sky\" (there are Background, Default, Foreground, UI)"},
         {"SpriteRenderer", R"({"material": "shiny"})", "fields.material: no material named \"shiny\""},
-        {"SpriteRenderer", R"({"material": {"shader": "sprite", "properties": {"_Color": "blue"}}})", "fields.material.properties._Color"},
+        {"SpriteRenderer", R"({"material": {"shader": "sprite", "properties": {"_Color": "blue"}}})",
+         "fields.material.properties._Color"},
         {"SpriteRenderer", R"({"material": {"properties": {}}})", "fields.material: a material needs a \"shader\""},
-        {"ParticleSystem", R"({"emission": {"ratePerSecond": 3}})", "fields.emission.ratePerSecond: unknown field \"ratePerSecond\""},
+        {"ParticleSystem", R"({"emission": {"ratePerSecond": 3}})",
+         "fields.emission.ratePerSecond: unknown field \"ratePerSecond\""},
         {"ParticleSystem", R"({"startSpeed": [1, 2, 3]})", "fields.startSpeed: expected a number or [min, max]"},
-        {"ParticleSystem", R"({"sizeOverLifetime": {"size": [[0, 1], [1]]}})", "fields.sizeOverLifetime.size[1]: expected [time, size]"},
+        {"ParticleSystem", R"({"sizeOverLifetime": {"size": [[0, 1], [1]]}})",
+         "fields.sizeOverLifetime.size[1]: expected [time, size]"},
         {"Camera", R"({"rect": [0, 0, 1]})", "fields.rect: expected [x, y, width, height]"},
-        {"Camera", R"({"targetTexture": {"width": 0}})", "fields.targetTexture: a render texture is 1 to 8192 pixels a side"},
+        {"Camera", R"({"targetTexture": {"width": 0}})",
+         "fields.targetTexture: a render texture is 1 to 8192 pixels a side"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);

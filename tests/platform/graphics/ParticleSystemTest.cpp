@@ -33,10 +33,8 @@ TEST(ParticleSystemTest, EmitsByTimeAndByDistanceTravelled) {
         int expected;
     };
     const Case cases[] = {
-        {"10 per second for 1 s", 10, 0, 0, 60, 10},
-        {"10 per second for 2.5 s", 10, 0, 0, 150, 25},
-        {"2 per unit over 5 units", 0, 2, 0.1f, 50, 10},
-        {"standing still emits nothing by distance", 0, 2, 0, 60, 0},
+        {"10 per second for 1 s", 10, 0, 0, 60, 10},     {"10 per second for 2.5 s", 10, 0, 0, 150, 25},
+        {"2 per unit over 5 units", 0, 2, 0.1f, 50, 10}, {"standing still emits nothing by distance", 0, 2, 0, 60, 0},
         {"both together", 6, 1, 0.05f, 60, 6 + 3},
     };
     for (const Case& c : cases) {
@@ -150,8 +148,8 @@ TEST(GradientTest, BlendsColourAndAlphaKeysSeparately) {
     EXPECT_FLOAT_EQ(mid.r, 0.75f);
     EXPECT_FLOAT_EQ(mid.b, 0.25f);
     EXPECT_FLOAT_EQ(mid.a, 0.5f);
-    EXPECT_FLOAT_EQ(g.Evaluate(2).a, 0);    // held beyond the last key
-    EXPECT_EQ(g.Evaluate(-1).r, 1);         // and before the first
+    EXPECT_FLOAT_EQ(g.Evaluate(2).a, 0);  // held beyond the last key
+    EXPECT_EQ(g.Evaluate(-1).r, 1);       // and before the first
     EXPECT_EQ(Gradient().Evaluate(0.3f), Color::white());
 }
 

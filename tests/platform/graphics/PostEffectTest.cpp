@@ -24,8 +24,8 @@ TEST(GlowTest, QualityValuesSetTheGlowBufferAndLargerIsCheaper) {
         int taps;                   // for a halo of 3 % of 720 pixels
     };
     const Case cases[] = {
-        {GlowQuality::Ultra, 1, "Ultra", {1280, 720}, 22},  {GlowQuality::High, 2, "High", {640, 360}, 11},
-        {GlowQuality::Medium, 4, "Medium", {320, 180}, 6},  {GlowQuality::Low, 8, "Low", {160, 90}, 3},
+        {GlowQuality::Ultra, 1, "Ultra", {1280, 720}, 22},   {GlowQuality::High, 2, "High", {640, 360}, 11},
+        {GlowQuality::Medium, 4, "Medium", {320, 180}, 6},   {GlowQuality::Low, 8, "Low", {160, 90}, 3},
         {GlowQuality::VeryLow, 12, "VeryLow", {107, 60}, 2},
     };
     int previousPixels = 1280 * 720 + 1;
@@ -53,6 +53,7 @@ class Recorder : public ImageEffect {
 public:
     std::string label;
     Vector3 target;
+
 protected:
     void OnBeforeRenderImage(Material& m, const RenderTexture& source) override {
         calls.push_back(label + " " + std::to_string(source.width()) + "x" + std::to_string(source.height()));

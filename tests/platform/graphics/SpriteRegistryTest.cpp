@@ -19,8 +19,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     void describe(const std::string& sprites, const std::string& animations = "{}") {
-        std::ofstream(dir / "sprites.json") << R"({"version": 1, "sprites": )" << sprites
-                                            << R"(, "animations": )" << animations << "}";
+        std::ofstream(dir / "sprites.json")
+            << R"({"version": 1, "sprites": )" << sprites << R"(, "animations": )" << animations << "}";
     }
     std::string loadError() {
         try {

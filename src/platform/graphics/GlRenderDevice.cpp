@@ -426,6 +426,8 @@ GlRenderDevice::~GlRenderDevice() {
 
 std::array<int, 2> GlRenderDevice::screenSize() const { return window_.drawableSize(); }
 
+RenderTexture& GlRenderDevice::screenTarget() { return *s_->screen; }
+
 void GlRenderDevice::beginFrame() {
     window_.makeCurrent();
     const auto size = screenSize();
@@ -576,8 +578,10 @@ void GlRenderDevice::glow(const RenderTexture& source, const RenderTexture& emis
 }
 
 void GlRenderDevice::composite(const RenderTexture& source, RenderTexture* target, Rect viewport) {
+    // The camera's picture began as its clear colour or as a copy of what
+    // lay beneath, so it replaces the viewport.
     s_->bindTarget(target, viewport);
-    setBlend(BlendMode::Alpha);
+    glDisable(GL_BLEND);
     s_->fullScreenPass(*s_->blit, nullptr, source);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The glow post-effect: whatever the camera drew with an emission colour
-// ("_EmissionColor" of its material) blooms into a soft halo over the
-// picture. Only renderers on the layers of `layerMask` give off glow.
+// ("_EmissionColor" of its material, up to 4 per channel) blooms into a soft
+// halo over the picture. Only renderers on the layers of `layerMask` give
+// off glow.
 //
 // Quality is the factor by which the glow is worked out at reduced
 // resolution: 1 (Ultra) at full resolution, up to 12 (Very Low) at a twelfth

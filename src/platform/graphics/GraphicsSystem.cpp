@@ -154,17 +154,23 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     const int h = static_cast<int>(std::lround(viewport.height));
     RenderTexture* scene = RenderTexture::GetTemporary(w, h);
     RenderTexture* emission =
-        glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf) : nullptr;
+        glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGB32) : nullptr;
     if (!pass.clear) device_->copyRegion(destination, viewport, *scene);
     pass.target = scene;
     pass.emissionTarget = emission;
     pass.viewport = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
     device_->drawCamera(pass);
 
+    // The last effect writes straight into the target when the camera covers all of it.
+    RenderTexture& finalTarget = destination != nullptr ? *destination : device_->screenTarget();
+    const bool direct =
+        viewport == Rect(0, 0, static_cast<float>(finalTarget.width()), static_cast<float>(finalTarget.height()));
     currentEmission_ = emission;
     RenderTexture* source = scene;
-    for (PostEffect* effect : effects) {
-        RenderTexture* next = RenderTexture::GetTemporary(w, h);
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        PostEffect* effect = effects[i];
+        const bool last = i + 1 == effects.size();
+        RenderTexture* next = direct && last ? &finalTarget : RenderTexture::GetTemporary(w, h);
         try {
             effect->OnRenderImage(*source, *next);
         } catch (const std::exception& e) {
@@ -176,8 +182,10 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
         source = next;
     }
     currentEmission_ = nullptr;
-    device_->composite(*source, destination, viewport);
-    RenderTexture::ReleaseTemporary(source);
+    if (source != &finalTarget) {
+        device_->composite(*source, destination, viewport);
+        RenderTexture::ReleaseTemporary(source);
+    }
     if (emission != nullptr) RenderTexture::ReleaseTemporary(emission);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/graphics/Glow.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/LineRenderer.h"
+#include "platform/graphics/PostEffect.h"
 #include "platform/graphics/ScreenOverlay.h"
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/Window.h"
@@ -118,6 +119,26 @@ TEST_F(GlRenderTest, LinesViewportsAndOverlay) {
     GameObject::Create("Fade")->AddComponent<ScreenOverlay>()->color = Color{0, 0, 0, 0.5f};
     image = frame();
     expectColor(image.getPixel(50, 24), Color{0.5f, 0, 0}, "half faded");
+}
+
+TEST_F(GlRenderTest, EffectsOfACameraOnPartOfTheScreenLandInItsViewport) {
+    const auto red = flatSprite("red", Color::red(), 0.5f);
+    GameObject* go = GameObject::Create("Right");
+    go->transform().setPosition({0, 0, -10});
+    auto* right = go->AddComponent<Camera>();
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->orthographicSize = 3;
+    right->backgroundColor = Color::green();
+    right->depth = 1;
+    go->AddComponent<ImageEffect>();  // no material: copies the picture through
+    showSprite(*red, {0, 0, 0});
+
+    const Image image = frame();
+    expectColor(image.getPixel(4, 24), Color::blue(), "left, the main camera");
+    expectColor(image.getPixel(60, 4), Color::green(), "right, the effect camera's background");
+    const Vector3 centre = right->WorldToScreenPoint({0, 0, 0});
+    expectColor(image.getPixel(static_cast<int>(centre.x), HEIGHT - 1 - static_cast<int>(centre.y)), Color::red(),
+                "its sprite, at its place in the viewport");
 }
 
 TEST_F(GlRenderTest, GlowSpreadsLightAroundEmissiveSprites) {

@@ -12,11 +12,14 @@
 #include "app/AppScenes.h"
 #include "content/ContentValidation.h"
 #include "foundation/Random.h"
+#include "level/LevelScene.h"
+#include "level/RecordFieldCodec.h"
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateLibrary.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsError.h"
@@ -76,7 +79,6 @@ std::uint64_t clockSeed() {
 
 // Options that name work still to come.
 const char* notAvailableYet(const Options& o) {
-    if (o.level) return "--level";
     if (!o.script.empty()) return "--script";
     if (!o.report.empty()) return "--report";
     return nullptr;
@@ -145,8 +147,20 @@ int GameApp::run() {
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
     if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
     struct ProgressUnload {
-        ~ProgressUnload() { DataAndReferencesManager::unload(); }
+        ~ProgressUnload() {
+            TemplateRecords::use(nullptr);
+            DataAndReferencesManager::unload();
+        }
     } progressUnload;
+    // Templates may name records, so they are read once the content is.
+    TemplateRecords::use(DataAndReferencesManager::content.get());
+    templates_ = std::make_unique<TemplateLibrary>();
+    if (std::filesystem::is_directory(content / "templates", ec)) {
+        if (const auto problems = templates_->loadDirectory(content / "templates"); !problems.empty()) {
+            for (const std::string& problem : problems) err_ << "gravity-rover: " << problem << "\n";
+            return 1;
+        }
+    }
     std::unique_ptr<IApplicationServices> services;
     if (window_) {
         services = std::make_unique<DesktopApplicationServices>();
@@ -181,7 +195,8 @@ int GameApp::runEngine(const IApplicationServices& services) {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
-    AppScenes::registerAll(engine);
+    AppScenes::registerAll(engine, *templates_);
+    if (options_.level && !LevelScene::SelectLevel(*options_.level, err_)) return 1;
     SceneManager::LoadScene(AppScenes::startScene(options_, engine));
 
     const StopSignals signals;

@@ -20,6 +20,7 @@ namespace gr {
 class IApplicationServices;
 class ShaderLibrary;
 class SpriteRegistry;
+class TemplateLibrary;
 class Window;
 
 class GameApp {
@@ -52,6 +53,7 @@ private:
     std::unique_ptr<SpriteRegistry> sprites_;
     std::unique_ptr<ShaderLibrary> shaders_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<TemplateLibrary> templates_;
 };
 
 }  // namespace gr

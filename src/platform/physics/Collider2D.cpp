@@ -162,6 +162,7 @@ Rigidbody2D* Collider2D::findBody() const {
 
 void Collider2D::destroyFixtures() {
     if (rt_->fixtures.empty()) return;
+    PhysicsWorld::wakeTouching(*rt_->body);
     for (b2Fixture* f : rt_->fixtures) rt_->body->DestroyFixture(f);
     rt_->fixtures.clear();
     if (rt_->attached != nullptr) rt_->attached->applyMass();
@@ -208,7 +209,9 @@ void Collider2D::refresh(bool shapeChanged) {
             rt_->ownBody = world.box2d().CreateBody(&def);
         } else if (rt_->ownBody->GetPosition() != toB2(p) ||
                    std::fabs(rt_->ownBody->GetAngle() - angle) > PLACEMENT_TOLERANCE) {
+            PhysicsWorld::wakeTouching(*rt_->ownBody);
             rt_->ownBody->SetTransform(toB2(p), angle);
+            world.wakeAround(*rt_->ownBody);
         }
         rt_->body = rt_->ownBody;
     } else {
@@ -237,10 +240,7 @@ void Collider2D::refresh(bool shapeChanged) {
         // Same kinds of pieces: reshape them where they are, so touching
         // contacts carry on instead of ending and beginning again.
         for (std::size_t i = 0; i < pieces.size(); ++i) ShapeBuilder::refit(*rt_->fixtures[i]->GetShape(), pieces[i]);
-        if (!pieces.empty()) {
-            body.SetTransform(body.GetPosition(), body.GetAngle());  // refreshes the broad-phase boxes
-            if (body.GetType() != b2_staticBody) body.SetAwake(true);
-        }
+        if (!pieces.empty()) body.SetTransform(body.GetPosition(), body.GetAngle());  // refreshes the broad-phase boxes
     } else {
         destroyFixtures();
         b2FixtureDef def;
@@ -254,6 +254,10 @@ void Collider2D::refresh(bool shapeChanged) {
             def.shape = &ShapeBuilder::toShape(piece, world.shapeScratch());
             rt_->fixtures.push_back(body.CreateFixture(&def));
         }
+    }
+    if (!pieces.empty()) {
+        if (body.GetType() != b2_staticBody) body.SetAwake(true);
+        world.wakeAround(body);
     }
     if (rb != nullptr) rb->applyMass();
     (void)t.position();

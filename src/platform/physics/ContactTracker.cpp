@@ -23,12 +23,16 @@ Collider2D* colliderOf(b2Fixture* fixture) {
 // resolved a contact that is just beginning.
 b2Vec2 velocityOf(b2Fixture* fixture) { return fixture->GetBody()->GetLinearVelocity(); }
 
-// True once the collider, its body or an object above it has been
-// destroyed, or is waiting to be at the end of the frame.
-bool isGone(const Ref<Collider2D>& ref) {
-    const Collider2D* c = ref.get();
+Rigidbody2D* bodyOf(b2Fixture* fixture) {
+    return reinterpret_cast<Rigidbody2D*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+// True once the collider, the body it met with or an object above it has
+// been destroyed, or is waiting to be at the end of the frame.
+bool isGone(const Ref<Collider2D>& collider, const Ref<Rigidbody2D>& body, bool hadBody) {
+    const Collider2D* c = collider.get();
     if (c == nullptr || c->destroyPending()) return true;
-    if (const Rigidbody2D* rb = c->attachedRigidbody(); rb != nullptr && rb->destroyPending()) return true;
+    if (hadBody && (!body || body->destroyPending())) return true;
     for (const Transform* t = &c->transform(); t != nullptr; t = t->parent()) {
         if (t->gameObject().destroyPending()) return true;
     }
@@ -120,9 +124,13 @@ void ContactTracker::BeginContact(b2Contact* contact) {
         p.b.reset(b);
         p.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
         const bool flipped = colliderOf(contact->GetFixtureA()) != a;
-        const b2Vec2 va = velocityOf(flipped ? contact->GetFixtureB() : contact->GetFixtureA());
-        const b2Vec2 vb = velocityOf(flipped ? contact->GetFixtureA() : contact->GetFixtureB());
-        p.enterVelocity = fromB2(vb - va);
+        b2Fixture* fa = flipped ? contact->GetFixtureB() : contact->GetFixtureA();
+        b2Fixture* fb = flipped ? contact->GetFixtureA() : contact->GetFixtureB();
+        p.enterVelocity = fromB2(velocityOf(fb) - velocityOf(fa));
+        p.bodyA.reset(bodyOf(fa));
+        p.bodyB.reset(bodyOf(fb));
+        p.hadBodyA = bodyOf(fa) != nullptr;
+        p.hadBodyB = bodyOf(fb) != nullptr;
         pairs_.push_back(std::move(p));
         index = static_cast<int>(pairs_.size() - 1);
         insertSlot(static_cast<std::size_t>(index));
@@ -184,35 +192,35 @@ void ContactTracker::dispatch() {
     dispatching_ = false;
 }
 
+bool ContactTracker::pairGone() const {
+    const Pair& p = pairs_[current_];
+    return isGone(p.a, p.bodyA, p.hadBodyA) || isGone(p.b, p.bodyB, p.hadBodyB);
+}
+
 void ContactTracker::deliver(std::size_t index, Kind kind) {
-    const Ref<Collider2D> a = pairs_[index].a;
-    const Ref<Collider2D> b = pairs_[index].b;
-    if (isGone(a) || isGone(b)) return;
     current_ = index;
     kind_ = kind;
     snapshotTaken_ = false;
     for (int side = 0; side < 2; ++side) {
-        const Ref<Collider2D>& own = side == 0 ? a : b;
-        const Ref<Collider2D>& other = side == 0 ? b : a;
-        if (isGone(own) || isGone(other)) return;
-        GameObject& object = own->gameObject();
-        Rigidbody2D* body = own->attachedRigidbody();
+        if (pairGone()) return;
+        const Pair& p = pairs_[index];
+        Collider2D& own = side == 0 ? *p.a : *p.b;
+        GameObject& object = own.gameObject();
+        Rigidbody2D* body = own.attachedRigidbody();
         const Ref<GameObject> bodyObject(body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr);
-        deliverTo(object, own, other, side == 0);
-        if (GameObject* bo = bodyObject.get(); bo != nullptr && !isGone(own) && !isGone(other)) {
-            deliverTo(*bo, own, other, side == 0);
-        }
+        deliverTo(object, side == 0);
+        if (GameObject* bo = bodyObject.get(); bo != nullptr && !pairGone()) deliverTo(*bo, side == 0);
     }
 }
 
-void ContactTracker::deliverTo(GameObject& target, const Ref<Collider2D>& own, const Ref<Collider2D>& other,
-                               bool sideA) {
+void ContactTracker::deliverTo(GameObject& target, bool sideA) {
     if (!target.activeInHierarchy()) return;
     const bool sensor = pairs_[current_].sensor;
     target.forEachBehaviour([&](Behaviour& behaviour) {
-        if (isPhysicsPart(behaviour) || isGone(own) || isGone(other)) return;
+        if (isPhysicsPart(behaviour) || pairGone()) return;
         if (sensor) {
-            Collider2D& touched = *other.get();
+            const Pair& p = pairs_[current_];
+            Collider2D& touched = sideA ? *p.b : *p.a;
             if (kind_ == Kind::Exit) {
                 guarded(behaviour, "OnTriggerExit2D", [&] { behaviour.OnTriggerExit2D(touched); });
             } else {

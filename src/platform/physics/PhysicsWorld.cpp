@@ -163,6 +163,30 @@ void PhysicsWorld::markDirty(Joint2D& joint) {
     dirtyJoints_.push_back(&joint);
 }
 
+void PhysicsWorld::wakeAround(b2Body& body) {
+    struct Wake final : b2QueryCallback {
+        bool ReportFixture(b2Fixture* fixture) override {
+            if (fixture->GetBody()->GetType() != b2_staticBody) fixture->GetBody()->SetAwake(true);
+            return true;
+        }
+    } wake;
+    if (!body.IsEnabled()) return;
+    for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const b2Shape& shape = *f->GetShape();
+        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+            b2AABB box;
+            shape.ComputeAABB(&box, body.GetTransform(), child);
+            world_.QueryAABB(&wake, box);
+        }
+    }
+}
+
+void PhysicsWorld::wakeTouching(b2Body& body) {
+    for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+        if (e->contact->IsTouching()) e->other->SetAwake(true);
+    }
+}
+
 // ---------------------------------------------------------------- the step
 
 void PhysicsWorld::fixedStep() { step(Time::fixedDeltaTime()); }
@@ -194,8 +218,13 @@ void PhysicsWorld::pushTransform(Rigidbody2D& rb) {
     const Vector3 p = t.position();
     const float angle = detail::nearestEquivalentAngle(b->GetAngle(), toRadians(t.eulerZ()));
     if (b->GetPosition() != toB2(p) || angle != b->GetAngle()) {
+        if (b->GetType() == b2_staticBody) wakeTouching(*b);
         b->SetTransform(toB2(p), angle);
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        if (b->GetType() == b2_staticBody) {
+            wakeAround(*b);
+        } else {
+            b->SetAwake(true);
+        }
     }
     rb.rt_->syncedVersion = t.version();
 }

@@ -85,6 +85,12 @@ public:
     void removeJoint(Joint2D& joint);
     void markDirty(Joint2D& joint);
 
+    // Box2D leaves sleeping bodies asleep when the shapes under them change.
+    // Wakes the bodies that may touch the body's shapes (after a shape
+    // appeared, grew or moved), or that touch it now (before shapes go).
+    void wakeAround(b2Body& body);
+    static void wakeTouching(b2Body& body);
+
     detail::ShapeBuilder& shapeBuilder() { return shapes_; }
     std::vector<detail::ShapePiece>& pieceScratch() { return pieces_; }
     ColliderOutline& outlineScratch() { return outline_; }

@@ -119,7 +119,11 @@ void Rigidbody2D::createBody() {
 }
 
 void Rigidbody2D::applyEnabled() {
-    if (rt_->body != nullptr) rt_->body->SetEnabled(simulated_ && isActiveAndEnabled());
+    b2Body* b = rt_->body;
+    if (b == nullptr) return;
+    const bool enabled = simulated_ && isActiveAndEnabled();
+    if (!enabled && b->IsEnabled()) PhysicsWorld::wakeTouching(*b);  // what rests on it falls
+    b->SetEnabled(enabled);
 }
 
 void Rigidbody2D::recordTransform() {
@@ -185,11 +189,24 @@ void Rigidbody2D::applyMass() {
     body->SetMassData(&data);
 }
 
+void Rigidbody2D::moveBody(const b2Vec2& position, float radians) {
+    b2Body* b = rt_->body;
+    if (b->GetType() != b2_staticBody) {
+        b->SetTransform(position, radians);
+        b->SetAwake(true);
+        return;
+    }
+    PhysicsWorld::wakeTouching(*b);
+    b->SetTransform(position, radians);
+    rt_->world->wakeAround(*b);
+}
+
 // ---------------------------------------------------------------- settings
 
 void Rigidbody2D::setBodyType(RigidbodyType2D value) {
     bodyType_ = value;
     if (rt_->body == nullptr) return;
+    PhysicsWorld::wakeTouching(*rt_->body);
     rt_->body->SetType(toB2(value));
     applyMass();
 }
@@ -257,8 +274,7 @@ void Rigidbody2D::setPosition(Vector2 value) {
     Transform& t = transform();
     t.setPosition({value.x, value.y, t.position().z});
     if (b2Body* b = rt_->body) {
-        b->SetTransform(toB2(value), b->GetAngle());
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        moveBody(toB2(value), b->GetAngle());
         recordTransform();
     }
 }
@@ -271,8 +287,7 @@ void Rigidbody2D::setRotation(float degrees) {
     requireFinite(*this, "rotation", degrees);
     transform().setEulerZ(degrees);
     if (b2Body* b = rt_->body) {
-        b->SetTransform(b->GetPosition(), toRadians(degrees));
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        moveBody(b->GetPosition(), toRadians(degrees));
         recordTransform();
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/physics/InstanceState.h"
 
 class b2Body;
+struct b2Vec2;
 
 namespace gr {
 
@@ -118,6 +119,8 @@ private:
     void releaseJoints();
     void detachColliders();
     void recordTransform();
+    // Teleports the body, waking what it leaves and what it meets.
+    void moveBody(const b2Vec2& position, float radians);
     b2Body* body() const { return rt_->body; }
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
+#include "platform/physics/PhysicsChecks.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -15,6 +16,8 @@ namespace gr {
 
 using detail::fromB2;
 using detail::Placement2D;
+using detail::requireFinite;
+using detail::requireNotNegative;
 using detail::ShapeBuilder;
 using detail::ShapePiece;
 using detail::toB2;
@@ -24,19 +27,6 @@ using detail::toRadians;
 namespace {
 // Placements closer than this count as the same (world units).
 constexpr float PLACEMENT_TOLERANCE = 1e-5f;
-
-void requireFinite(const std::string& what, Vector2 v) {
-    if (!detail::isFinite(v)) {
-        throw ArgumentOutOfRangeError(what + " must be finite, not (" + std::to_string(v.x) + ", " +
-                                      std::to_string(v.y) + ")");
-    }
-}
-
-void requireNotNegative(const std::string& what, float v) {
-    if (!std::isfinite(v) || v < 0.0f) {
-        throw ArgumentOutOfRangeError(what + " must be a finite number of 0 or more, not " + std::to_string(v));
-    }
-}
 
 bool samePieceKinds(const std::vector<b2Fixture*>& fixtures, const std::vector<ShapePiece>& pieces) {
     if (fixtures.size() != pieces.size()) return false;
@@ -49,10 +39,6 @@ bool samePieceKinds(const std::vector<b2Fixture*>& fixtures, const std::vector<S
 
 Collider2D::~Collider2D() = default;
 
-std::string Collider2D::describeForMessage(const char* kind) const {
-    return std::string(kind) + " of \"" + name() + "\"";
-}
-
 // ---------------------------------------------------------------- settings
 
 void Collider2D::setIsTrigger(bool value) {
@@ -62,14 +48,14 @@ void Collider2D::setIsTrigger(bool value) {
 }
 
 void Collider2D::setOffset(Vector2 value) {
-    requireFinite(describeForMessage("Collider2D.offset"), value);
+    requireFinite(*this, "offset", value);
     offset_ = value;
     shapeChanged();
 }
 
 void Collider2D::setSharedMaterial(const PhysicsMaterial2D& value) {
-    requireNotNegative(describeForMessage("PhysicsMaterial2D.friction"), value.friction);
-    requireNotNegative(describeForMessage("PhysicsMaterial2D.bounciness"), value.bounciness);
+    requireNotNegative(*this, "sharedMaterial.friction", value.friction);
+    requireNotNegative(*this, "sharedMaterial.bounciness", value.bounciness);
     material_ = value;
     applyMaterial();
 }
@@ -136,6 +122,7 @@ Bounds Collider2D::bounds() const {
 void Collider2D::OnEnable() {
     PhysicsWorld& world = PhysicsWorld::current();
     rt_->world = &world;
+    rt_->transform = &transform();
     world.addCollider(*this);
     world.markDirty(*this);
 }
@@ -232,7 +219,7 @@ void Collider2D::refresh(bool shapeChanged) {
     const bool complete = world.shapeBuilder().build(outline, placement, pieces);
     if (!complete && !rt_->warnedOutline) {
         rt_->warnedOutline = true;
-        Log::Warning(describeForMessage("PolygonCollider2D") +
+        Log::Warning(type().name + " of \"" + name() + "\"" +
                      ": the outline crosses itself; only the part before the crossing is solid");
     }
 
@@ -267,7 +254,7 @@ void Collider2D::refresh(bool shapeChanged) {
 // ---------------------------------------------------------------- shapes
 
 void CircleCollider2D::setRadius(float value) {
-    requireNotNegative(describeForMessage("CircleCollider2D.radius"), value);
+    requireNotNegative(*this, "radius", value);
     radius_ = value;
     shapeChanged();
 }
@@ -280,8 +267,8 @@ void CircleCollider2D::describe(ColliderOutline& out) const {
 }
 
 void BoxCollider2D::setSize(Vector2 value) {
-    requireNotNegative(describeForMessage("BoxCollider2D.size.x"), value.x);
-    requireNotNegative(describeForMessage("BoxCollider2D.size.y"), value.y);
+    requireNotNegative(*this, "size.x", value.x);
+    requireNotNegative(*this, "size.y", value.y);
     size_ = value;
     shapeChanged();
 }
@@ -298,7 +285,7 @@ void BoxCollider2D::describe(ColliderOutline& out) const {
 
 void PolygonCollider2D::setPoints(std::vector<Vector2> value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
-        requireFinite(describeForMessage("PolygonCollider2D.points") + "[" + std::to_string(i) + "]", value[i]);
+        if (!detail::isFinite(value[i])) detail::failNotFinite(*this, "points[" + std::to_string(i) + "]", value[i]);
     }
     points_ = std::move(value);
     outlineChanged();
@@ -312,7 +299,7 @@ void PolygonCollider2D::describe(ColliderOutline& out) const {
 
 void EdgeCollider2D::setPoints(std::vector<Vector2> value) {
     for (std::size_t i = 0; i < value.size(); ++i) {
-        requireFinite(describeForMessage("EdgeCollider2D.points") + "[" + std::to_string(i) + "]", value[i]);
+        if (!detail::isFinite(value[i])) detail::failNotFinite(*this, "points[" + std::to_string(i) + "]", value[i]);
     }
     points_ = std::move(value);
     outlineChanged();

@@ -28,6 +28,7 @@ namespace gr {
 
 class PhysicsWorld;
 class Rigidbody2D;
+class Transform;
 
 // Surface of a collider. Contacts mix friction as sqrt(a * b) and take the
 // larger bounciness.
@@ -84,8 +85,6 @@ protected:
     void shapeChanged();
     // The outline changed, so a warning about it may be given again.
     void outlineChanged();
-    // The object's name and the collider kind, for messages.
-    std::string describeForMessage(const char* kind) const;
 
 private:
     friend class PhysicsWorld;
@@ -93,6 +92,7 @@ private:
 
     struct Runtime {
         PhysicsWorld* world = nullptr;
+        Transform* transform = nullptr;  // the object's, kept for the per-step loops
         int index = -1;       // in the world's list of live colliders
         int dirtyIndex = -1;  // in the world's list of colliders to rebuild
         b2Body* body = nullptr;  // the body that carries the fixtures

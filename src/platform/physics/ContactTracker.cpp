@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
-#include "platform/physics/Joint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace gr {
@@ -28,21 +28,17 @@ Rigidbody2D* bodyOf(b2Fixture* fixture) {
 }
 
 // True once the collider, the body it met with or an object above it has
-// been destroyed, or is waiting to be at the end of the frame.
-bool isGone(const Ref<Collider2D>& collider, const Ref<Rigidbody2D>& body, bool hadBody) {
+// been destroyed, or is waiting to be at the end of the frame (which can
+// only be while something waits: `anyPending`).
+bool isGone(const Ref<Collider2D>& collider, const Ref<Rigidbody2D>& body, bool hadBody, bool anyPending) {
     const Collider2D* c = collider.get();
-    if (c == nullptr || c->destroyPending()) return true;
-    if (hadBody && (!body || body->destroyPending())) return true;
+    if (c == nullptr || (hadBody && !body)) return true;
+    if (!anyPending) return false;
+    if (c->destroyPending() || (hadBody && body->destroyPending())) return true;
     for (const Transform* t = &c->transform(); t != nullptr; t = t->parent()) {
         if (t->gameObject().destroyPending()) return true;
     }
     return false;
-}
-
-// The collider, body and joint components are plumbing; only the game's own
-// behaviours hear contacts.
-bool isPhysicsPart(const Behaviour& b) {
-    return dynamic_cast<const Collider2D*>(&b) != nullptr || dynamic_cast<const Joint2D*>(&b) != nullptr;
 }
 
 std::size_t hashIds(std::uint64_t a, std::uint64_t b) {
@@ -194,30 +190,40 @@ void ContactTracker::dispatch() {
 
 bool ContactTracker::pairGone() const {
     const Pair& p = pairs_[current_];
-    return isGone(p.a, p.bodyA, p.hadBodyA) || isGone(p.b, p.bodyB, p.hadBodyB);
+    const Engine* engine = Engine::currentOrNull();
+    const bool anyPending = engine == nullptr || engine->pendingDestroyCount() > 0;
+    return isGone(p.a, p.bodyA, p.hadBodyA, anyPending) || isGone(p.b, p.bodyB, p.hadBodyB, anyPending);
 }
 
 void ContactTracker::deliver(std::size_t index, Kind kind) {
     current_ = index;
     kind_ = kind;
     snapshotTaken_ = false;
+    handlerRan_ = false;
+    if (pairGone()) return;
     for (int side = 0; side < 2; ++side) {
-        if (pairGone()) return;
         const Pair& p = pairs_[index];
         Collider2D& own = side == 0 ? *p.a : *p.b;
         GameObject& object = own.gameObject();
+        // The body's object is above the collider's, so it lives while the pair does.
         Rigidbody2D* body = own.attachedRigidbody();
-        const Ref<GameObject> bodyObject(body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr);
+        GameObject* bodyObject = body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr;
         deliverTo(object, side == 0);
-        if (GameObject* bo = bodyObject.get(); bo != nullptr && !pairGone()) deliverTo(*bo, side == 0);
+        if (handlerRan_ && pairGone()) return;
+        if (bodyObject != nullptr) {
+            deliverTo(*bodyObject, side == 0);
+            if (handlerRan_ && pairGone()) return;
+        }
     }
 }
 
 void ContactTracker::deliverTo(GameObject& target, bool sideA) {
     if (!target.activeInHierarchy()) return;
     const bool sensor = pairs_[current_].sensor;
-    target.forEachBehaviour([&](Behaviour& behaviour) {
-        if (isPhysicsPart(behaviour) || pairGone()) return;
+    // Only behaviours with a contact hook of their own are visited.
+    target.forEachBehaviourWith(HOOK_CONTACTS, [&](Behaviour& behaviour) {
+        if (handlerRan_ && pairGone()) return;
+        handlerRan_ = true;
         if (sensor) {
             const Pair& p = pairs_[current_];
             Collider2D& touched = sideA ? *p.b : *p.a;

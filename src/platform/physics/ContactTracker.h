@@ -82,6 +82,8 @@ private:
     std::size_t current_ = 0;
     Kind kind_ = Kind::Enter;
     bool snapshotTaken_ = false;
+    // A handler ran for the current pair, so it may have destroyed a side.
+    bool handlerRan_ = false;
     Collision2D sideA_;
     Collision2D sideB_;
     bool dispatching_ = false;

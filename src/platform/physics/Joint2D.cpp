@@ -7,31 +7,19 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
+#include "platform/physics/PhysicsChecks.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace gr {
 
 using detail::fromB2;
+using detail::requireFinite;
+using detail::requireNotNegative;
 using detail::toB2;
 using detail::toDegrees;
 using detail::toRadians;
 
-namespace {
-void requireFinite(const std::string& what, float v) {
-    if (!std::isfinite(v)) throw ArgumentOutOfRangeError(what + " must be a finite number, not " + std::to_string(v));
-}
-
-void requireNotNegative(const std::string& what, float v) {
-    requireFinite(what, v);
-    if (v < 0.0f) throw ArgumentOutOfRangeError(what + " must not be negative, not " + std::to_string(v));
-}
-
-void requireFinite(const std::string& what, Vector2 v) {
-    requireFinite(what + ".x", v.x);
-    requireFinite(what + ".y", v.y);
-}
-}  // namespace
 
 Joint2D::~Joint2D() = default;
 
@@ -139,13 +127,13 @@ void Joint2D::followMasses() {
 // ---------------------------------------------------------------- anchored
 
 void AnchoredJoint2D::setAnchor(Vector2 value) {
-    requireFinite(describeForMessage() + ".anchor", value);
+    requireFinite(*this, "anchor", value);
     anchor_ = value;
     rebuild();
 }
 
 void AnchoredJoint2D::setConnectedAnchor(Vector2 value) {
-    requireFinite(describeForMessage() + ".connectedAnchor", value);
+    requireFinite(*this, "connectedAnchor", value);
     connectedAnchor_ = value;
     rebuild();
 }
@@ -171,9 +159,9 @@ float wheelMotorSpeed(const JointMotor2D& motor) { return -toRadians(motor.motor
 }  // namespace
 
 void WheelJoint2D::setSuspension(const JointSuspension2D& value) {
-    requireNotNegative(describeForMessage() + ".suspension.dampingRatio", value.dampingRatio);
-    requireNotNegative(describeForMessage() + ".suspension.frequency", value.frequency);
-    requireFinite(describeForMessage() + ".suspension.angle", value.angle);
+    requireNotNegative(*this, "suspension.dampingRatio", value.dampingRatio);
+    requireNotNegative(*this, "suspension.frequency", value.frequency);
+    requireFinite(*this, "suspension.angle", value.angle);
     const bool axisChanged = value.angle != suspension_.angle;
     suspension_ = value;
     if (axisChanged) {
@@ -184,15 +172,17 @@ void WheelJoint2D::setSuspension(const JointSuspension2D& value) {
 }
 
 void WheelJoint2D::setMotor(const JointMotor2D& value) {
-    requireFinite(describeForMessage() + ".motor.motorSpeed", value.motorSpeed);
-    requireNotNegative(describeForMessage() + ".motor.maxMotorTorque", value.maxMotorTorque);
+    requireFinite(*this, "motor.motorSpeed", value.motorSpeed);
+    requireNotNegative(*this, "motor.maxMotorTorque", value.maxMotorTorque);
+    // Called every step by the controller: touch Box2D only for changes.
+    auto* j = static_cast<b2WheelJoint*>(joint());
+    if (j != nullptr) {
+        if (!useMotor_) j->EnableMotor(true);
+        if (value.maxMotorTorque != motor_.maxMotorTorque) j->SetMaxMotorTorque(value.maxMotorTorque);
+        if (value.motorSpeed != motor_.motorSpeed) j->SetMotorSpeed(wheelMotorSpeed(value));
+    }
     motor_ = value;
     useMotor_ = true;
-    if (auto* j = static_cast<b2WheelJoint*>(joint())) {
-        j->EnableMotor(true);
-        j->SetMaxMotorTorque(motor_.maxMotorTorque);
-        j->SetMotorSpeed(wheelMotorSpeed(motor_));
-    }
 }
 
 void WheelJoint2D::setUseMotor(bool value) {
@@ -234,7 +224,7 @@ void WheelJoint2D::refresh() {
 // ---------------------------------------------------------------- distance
 
 void DistanceJoint2D::setDistance(float value) {
-    requireNotNegative(describeForMessage() + ".distance", value);
+    requireNotNegative(*this, "distance", value);
     distance_ = value;
     refresh();
 }
@@ -281,8 +271,8 @@ void HingeJoint2D::setUseLimits(bool value) {
 }
 
 void HingeJoint2D::setLimits(const JointAngleLimits2D& value) {
-    requireFinite(describeForMessage() + ".limits.min", value.min);
-    requireFinite(describeForMessage() + ".limits.max", value.max);
+    requireFinite(*this, "limits.min", value.min);
+    requireFinite(*this, "limits.max", value.max);
     if (value.min > value.max) {
         throw ArgumentOutOfRangeError(describeForMessage() + ".limits: min " + std::to_string(value.min) +
                                       " is above max " + std::to_string(value.max));
@@ -320,13 +310,13 @@ void HingeJoint2D::refresh() {
 // ---------------------------------------------------------------- fixed
 
 void FixedJoint2D::setDampingRatio(float value) {
-    requireNotNegative(describeForMessage() + ".dampingRatio", value);
+    requireNotNegative(*this, "dampingRatio", value);
     dampingRatio_ = value;
     refresh();
 }
 
 void FixedJoint2D::setFrequency(float value) {
-    requireNotNegative(describeForMessage() + ".frequency", value);
+    requireNotNegative(*this, "frequency", value);
     frequency_ = value;
     refresh();
 }

@@ -206,7 +206,7 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::syncTransforms() {
     for (Rigidbody2D* rb : bodies_) {
-        if (rb->transform().version() != rb->rt_->syncedVersion) pushTransform(*rb);
+        if (rb->rt_->transform->version() != rb->rt_->syncedVersion) pushTransform(*rb);
     }
     for (Collider2D* c : colliders_) checkCollider(*c);
     flushPending();
@@ -236,7 +236,7 @@ void PhysicsWorld::checkCollider(Collider2D& collider) {
         rt.layer = layer;
         refilter(collider);
     }
-    if (collider.transform().version() != rt.syncedVersion) collider.refresh(false);
+    if (rt.transform->version() != rt.syncedVersion) collider.refresh(false);
 }
 
 void PhysicsWorld::flushPending() {
@@ -264,48 +264,41 @@ void PhysicsWorld::flushPending() {
     for (Joint2D* j : joints_) j->followMasses();
 }
 
-void PhysicsWorld::sortBodiesByDepth() {
-    for (Rigidbody2D* rb : bodies_) rb->rt_->depth = depthOf(rb->transform());
-    // Insertion sort: the order barely changes from one step to the next.
-    for (std::size_t i = 1; i < bodies_.size(); ++i) {
-        Rigidbody2D* rb = bodies_[i];
-        std::size_t j = i;
-        while (j > 0 && bodies_[j - 1]->rt_->depth > rb->rt_->depth) {
-            bodies_[j] = bodies_[j - 1];
-            bodies_[j]->rt_->index = static_cast<int>(j);
-            --j;
-        }
-        bodies_[j] = rb;
-        rb->rt_->index = static_cast<int>(j);
-    }
+// Writes the body's pose to its transform if the step moved it. Nothing
+// written later moves this transform again (roots go first, then nested
+// bodies parents first), so it is recorded as synced at once.
+void PhysicsWorld::writePose(Rigidbody2D& rb) {
+    b2Body* b = rb.body();
+    auto& rt = *rb.rt_;
+    if (!b->IsEnabled() || b->GetType() == b2_staticBody) return;
+    const bool awake = b->IsAwake();
+    const bool moved = awake || rt.wasAwake;  // the step that put it to sleep moved it too
+    rt.wasAwake = awake;
+    if (!moved) return;
+    Transform& t = *rt.transform;
+    const b2Vec2& p = b->GetPosition();
+    t.SetPositionAndRotation({p.x, p.y, t.position().z}, toDegrees(b->GetAngle()));
+    rb.recordTransform();
 }
 
-// Parents first, so a child's pose is written after its parent has moved it.
 void PhysicsWorld::writeBack() {
-    sortBodiesByDepth();
+    nested_.clear();
     for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body();
-        auto& rt = *rb->rt_;
-        if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
-        const bool awake = b->IsAwake();
-        const bool moved = awake || rt.wasAwake;  // the step that put it to sleep moved it too
-        rt.wasAwake = awake;
-        if (!moved) continue;
-        Transform& t = rb->transform();
-        const b2Vec2& p = b->GetPosition();
-        t.SetPositionAndRotation({p.x, p.y, t.position().z}, toDegrees(b->GetAngle()));
-        rt.written = true;
+        if (rb->rt_->transform->parent() == nullptr) {
+            writePose(*rb);
+        } else {
+            rb->rt_->depth = depthOf(*rb->rt_->transform);
+            nested_.push_back(rb);
+        }
     }
-    // Only now, with every pose written, are the transforms final. Bodies
-    // that were not written but moved with a written parent follow their
-    // transform at the next sync.
-    for (Rigidbody2D* rb : bodies_) {
-        if (!rb->rt_->written) continue;
-        rb->rt_->written = false;
-        rb->recordTransform();
-    }
+    // Bodies under other objects go parents first, so a child's pose is
+    // written after its parent has moved it. Nested bodies that were not
+    // written but moved with a parent follow their transform at the next sync.
+    std::sort(nested_.begin(), nested_.end(),
+              [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->rt_->depth < b->rt_->depth; });
+    for (Rigidbody2D* rb : nested_) writePose(*rb);
     for (Collider2D* c : colliders_) {
-        const Transform& t = c->transform();
+        const Transform& t = *c->rt_->transform;
         if (t.version() == c->rt_->syncedVersion) continue;
         (void)t.position();
         c->rt_->syncedVersion = t.version();

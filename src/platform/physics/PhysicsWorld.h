@@ -104,7 +104,7 @@ private:
     void pushTransform(Rigidbody2D& body);
     void checkCollider(Collider2D& collider);
     void writeBack();
-    void sortBodiesByDepth();
+    void writePose(Rigidbody2D& body);
     void refilter(Collider2D& collider);
     // Swap-removes an item that keeps its index in its runtime state.
     template <typename T>
@@ -126,6 +126,7 @@ private:
     bool stepping_ = false;
 
     std::vector<Rigidbody2D*> bodies_;
+    std::vector<Rigidbody2D*> nested_;  // scratch of writeBack
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirtyColliders_;
     std::vector<Joint2D*> joints_;

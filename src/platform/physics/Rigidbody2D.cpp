@@ -1,19 +1,20 @@
 #include "platform/physics/Rigidbody2D.h"
 
-#include <cmath>
 #include <string>
 
-#include "foundation/Errors.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
+#include "platform/physics/PhysicsChecks.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace gr {
 
 using detail::fromB2;
+using detail::requireFinite;
+using detail::requireNotNegative;
 using detail::toB2;
 using detail::toDegrees;
 using detail::toRadians;
@@ -27,32 +28,6 @@ b2BodyType toB2(RigidbodyType2D type) {
     }
 }
 
-std::string where(const Rigidbody2D& body, const char* property) {
-    return std::string("Rigidbody2D.") + property + " of \"" + body.name() + "\"";
-}
-
-void requireFinite(const Rigidbody2D& body, const char* property, float value) {
-    if (!std::isfinite(value)) {
-        throw ArgumentOutOfRangeError(where(body, property) + " must be a finite number, not " + std::to_string(value),
-                                      property);
-    }
-}
-
-void requireFinite(const Rigidbody2D& body, const char* property, Vector2 value) {
-    if (!detail::isFinite(value)) {
-        throw ArgumentOutOfRangeError(where(body, property) + " must be finite, not (" + std::to_string(value.x) +
-                                          ", " + std::to_string(value.y) + ")",
-                                      property);
-    }
-}
-
-void requireNotNegative(const Rigidbody2D& body, const char* property, float value) {
-    requireFinite(body, property, value);
-    if (value < 0.0f) {
-        throw ArgumentOutOfRangeError(where(body, property) + " must not be negative, not " + std::to_string(value),
-                                      property);
-    }
-}
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() = default;
@@ -67,6 +42,7 @@ void Rigidbody2D::OnEnable() {
     }
     PhysicsWorld& world = PhysicsWorld::current();
     rt_->world = &world;
+    rt_->transform = &transform();
     if (rt_->body == nullptr) {
         createBody();
     } else {
@@ -127,7 +103,7 @@ void Rigidbody2D::applyEnabled() {
 }
 
 void Rigidbody2D::recordTransform() {
-    const Transform& t = transform();
+    const Transform& t = *rt_->transform;
     (void)t.position();  // a clean transform reports its next change
     rt_->syncedVersion = t.version();
 }
@@ -313,7 +289,7 @@ void Rigidbody2D::setGravityScale(float value) {
 // ---------------------------------------------------------------- forces
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    requireFinite(*this, "AddForce force", force);
+    requireFinite(*this, "AddForce.force", force);
     b2Body* b = rt_->body;
     if (b == nullptr) return;
     if (mode == ForceMode2D::Impulse) {
@@ -324,8 +300,8 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPosition, ForceMode2D mode) {
-    requireFinite(*this, "AddForceAtPosition force", force);
-    requireFinite(*this, "AddForceAtPosition position", worldPosition);
+    requireFinite(*this, "AddForceAtPosition.force", force);
+    requireFinite(*this, "AddForceAtPosition.position", worldPosition);
     b2Body* b = rt_->body;
     if (b == nullptr) return;
     if (mode == ForceMode2D::Impulse) {

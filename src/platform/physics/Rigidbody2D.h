@@ -23,6 +23,7 @@ namespace gr {
 
 class PhysicsWorld;
 class Collider2D;
+class Transform;
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
@@ -98,11 +99,11 @@ private:
     struct Runtime {
         PhysicsWorld* world = nullptr;
         b2Body* body = nullptr;
+        Transform* transform = nullptr;  // the object's, kept for the per-step loops
         int index = -1;  // in the world's list of live bodies
         std::uint64_t syncedVersion = 0;
         int depth = 0;
         bool wasAwake = true;
-        bool written = false;
         // Another Rigidbody2D came first on the object; this one stays inert.
         bool duplicate = false;
         // Bumped whenever the mass data changes, so joint springs follow.

@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
 #include "platform/physics/PhysicsChecks.h"
+#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -38,6 +39,36 @@ bool samePieceKinds(const std::vector<b2Fixture*>& fixtures, const std::vector<S
 }  // namespace
 
 Collider2D::~Collider2D() = default;
+
+// ---------------------------------------------------------------- template fields
+
+void FieldCodec<PhysicsMaterial2D>::read(const nlohmann::json& j, PhysicsMaterial2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(j, {{"friction", &out.friction, true}, {"bounciness", &out.bounciness, true}}, ctx);
+}
+
+std::vector<Field> Collider2D::fields() {
+    return {field("isTrigger", &Collider2D::isTrigger_), field("offset", &Collider2D::offset_),
+            field("sharedMaterial", &Collider2D::material_)};
+}
+
+std::vector<Field> CircleCollider2D::fields() {
+    return Field::extend(Collider2D::fields(),
+                         {detail::checkedField("radius", &CircleCollider2D::radius_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative))});
+}
+
+std::vector<Field> BoxCollider2D::fields() {
+    return Field::extend(Collider2D::fields(), {detail::checkedField("size", &BoxCollider2D::size_,
+                                                                     detail::FieldCheck<Vector2>(detail::finiteSize))});
+}
+
+std::vector<Field> PolygonCollider2D::fields() {
+    return Field::extend(Collider2D::fields(), {field("points", &PolygonCollider2D::points_)});
+}
+
+std::vector<Field> EdgeCollider2D::fields() {
+    return Field::extend(Collider2D::fields(), {field("points", &EdgeCollider2D::points_)});
+}
 
 // ---------------------------------------------------------------- settings
 

@@ -8,6 +8,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
 #include "platform/physics/PhysicsChecks.h"
+#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -22,6 +23,61 @@ using detail::toRadians;
 
 
 Joint2D::~Joint2D() = default;
+
+// ---------------------------------------------------------------- template fields
+
+void FieldCodec<JointMotor2D>::read(const nlohmann::json& j, JointMotor2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(j, {{"motorSpeed", &out.motorSpeed, false}, {"maxMotorTorque", &out.maxMotorTorque, true}},
+                              ctx);
+}
+
+void FieldCodec<JointSuspension2D>::read(const nlohmann::json& j, JointSuspension2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(
+        j, {{"dampingRatio", &out.dampingRatio, true}, {"frequency", &out.frequency, true}, {"angle", &out.angle, false}},
+        ctx);
+}
+
+void FieldCodec<JointAngleLimits2D>::read(const nlohmann::json& j, JointAngleLimits2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(j, {{"min", &out.min, false}, {"max", &out.max, false}}, ctx);
+    if (out.min > out.max) ctx.fail("min " + std::to_string(out.min) + " is above max " + std::to_string(out.max));
+}
+
+std::vector<Field> Joint2D::fields() {
+    return {field("connectedBody", &Joint2D::connectedBody_), field("enableCollision", &Joint2D::enableCollision_)};
+}
+
+std::vector<Field> AnchoredJoint2D::fields() {
+    return Field::extend(Joint2D::fields(), {field("anchor", &AnchoredJoint2D::anchor_),
+                                             field("connectedAnchor", &AnchoredJoint2D::connectedAnchor_),
+                                             field("autoConfigureConnectedAnchor",
+                                                   &AnchoredJoint2D::autoConfigureConnectedAnchor_)});
+}
+
+std::vector<Field> WheelJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(), {field("suspension", &WheelJoint2D::suspension_),
+                                                     field("motor", &WheelJoint2D::motor_),
+                                                     field("useMotor", &WheelJoint2D::useMotor_)});
+}
+
+std::vector<Field> DistanceJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {detail::checkedField("distance", &DistanceJoint2D::distance_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative)),
+                          field("autoConfigureDistance", &DistanceJoint2D::autoConfigureDistance_)});
+}
+
+std::vector<Field> HingeJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {field("useLimits", &HingeJoint2D::useLimits_), field("limits", &HingeJoint2D::limits_)});
+}
+
+std::vector<Field> FixedJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {detail::checkedField("dampingRatio", &FixedJoint2D::dampingRatio_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative)),
+                          detail::checkedField("frequency", &FixedJoint2D::frequency_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative))});
+}
 
 std::string Joint2D::describeForMessage() const {
     return type().name + " of \"" + name() + "\"";

@@ -1,5 +1,6 @@
 #include "platform/physics/Rigidbody2D.h"
 
+#include <cmath>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -8,6 +9,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
 #include "platform/physics/PhysicsChecks.h"
+#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace gr {
@@ -31,6 +33,41 @@ b2BodyType toB2(RigidbodyType2D type) {
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() = default;
+
+void FieldCodec<RigidbodyType2D>::read(const nlohmann::json& j, RigidbodyType2D& out, TemplateReadContext& ctx) {
+    static constexpr const char* NAMES[] = {"Dynamic", "Kinematic", "Static"};
+    if (json::isString(j)) {
+        const std::string name = json::string(j, ctx);
+        for (int i = 0; i < 3; ++i) {
+            if (name == NAMES[i]) {
+                out = static_cast<RigidbodyType2D>(i);
+                return;
+            }
+        }
+        ctx.fail("unknown body type \"" + name + "\"; expected Dynamic, Kinematic or Static");
+    }
+    const std::int64_t n = json::integer(j, ctx);
+    if (n < 0 || n > 2) ctx.fail("body type " + std::to_string(n) + " is not 0 (Dynamic), 1 (Kinematic) or 2 (Static)");
+    out = static_cast<RigidbodyType2D>(n);
+}
+
+std::vector<Field> Rigidbody2D::fields() {
+    using detail::checkedField;
+    using detail::FieldCheck;
+    const FieldCheck<float> massCheck = [](float& v) {
+        if (!std::isfinite(v) || v < 0.0f) return std::string("expected a finite mass of 0 or more");
+        if (v < MIN_MASS) v = MIN_MASS;
+        return std::string();
+    };
+    return {
+        field("bodyType", &Rigidbody2D::bodyType_),
+        field("simulated", &Rigidbody2D::simulated_),
+        checkedField("mass", &Rigidbody2D::mass_, massCheck),
+        checkedField("drag", &Rigidbody2D::drag_, FieldCheck<float>(detail::finiteNotNegative)),
+        checkedField("angularDrag", &Rigidbody2D::angularDrag_, FieldCheck<float>(detail::finiteNotNegative)),
+        checkedField("gravityScale", &Rigidbody2D::gravityScale_, FieldCheck<float>(detail::finite)),
+    };
+}
 
 // ---------------------------------------------------------------- lifecycle
 

@@ -12,8 +12,11 @@
 // are kept and applied when the object becomes active.
 #include <cstdint>
 
+#include <vector>
+
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/InstanceState.h"
 
 class b2Body;
@@ -30,6 +33,12 @@ enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 // How AddForce acts: a force over the next fixed step, or an impulse that
 // changes the velocity at once.
 enum class ForceMode2D { Force = 0, Impulse = 1 };
+
+// In templates: "Dynamic", "Kinematic", "Static", or 0, 1, 2.
+template <>
+struct FieldCodec<RigidbodyType2D> : CopyByValue {
+    static void read(const nlohmann::json& j, RigidbodyType2D& out, TemplateReadContext& ctx);
+};
 
 class Rigidbody2D final : public Component {
 public:
@@ -91,6 +100,10 @@ public:
     bool IsAwake() const;
     void WakeUp();
 
+    // Template fields: bodyType, simulated, mass, drag, angularDrag,
+    // gravityScale.
+    static std::vector<Field> fields();
+
 private:
     friend class PhysicsWorld;
     friend class Collider2D;
@@ -137,5 +150,7 @@ private:
     float angularVelocity_ = 0.0f;
     InstanceState<Runtime> rt_;
 };
+
+GR_COMPONENT(Rigidbody2D, "Rigidbody2D");
 
 }  // namespace gr

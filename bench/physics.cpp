@@ -48,8 +48,8 @@ struct Scene {
 Scene makeScene() {
     Scene s;
     for (int i = 0; i < PLANETS; ++i) {
-        s.planets.push_back({{static_cast<float>(i % 5) * 24.0f, static_cast<float>(i / 5) * 24.0f},
-                             3.0f + static_cast<float>(i % 3)});
+        s.planets.push_back(
+            {{static_cast<float>(i % 5) * 24.0f, static_cast<float>(i / 5) * 24.0f}, 3.0f + static_cast<float>(i % 3)});
     }
     for (int i = 0; i < VEHICLES; ++i) {
         const Planet& p = s.planets[static_cast<std::size_t>(i % PLANETS)];
@@ -64,6 +64,22 @@ Scene makeScene() {
 const b2Vec2 WHEEL_ANCHORS[2] = {{-0.7f, -0.45f}, {0.7f, -0.45f}};
 constexpr float CHASSIS_HX = 1.0f, CHASSIS_HY = 0.3f, WHEEL_RADIUS = 0.35f;
 constexpr float CHASSIS_MASS = 1.0f, WHEEL_MASS = 0.2f;
+
+// A dynamic body with one shape and a set mass, as our layer makes them.
+b2Body* makeRawBody(b2World& world, const b2BodyDef& def, const b2Shape& shape, float mass) {
+    b2Body* body = world.CreateBody(&def);
+    b2FixtureDef fixture;
+    fixture.shape = &shape;
+    fixture.density = 1.0f;
+    fixture.friction = 0.4f;
+    body->CreateFixture(&fixture);
+    b2MassData md;
+    body->GetMassData(&md);
+    md.I *= mass / md.mass;
+    md.mass = mass;
+    body->SetMassData(&md);
+    return body;
+}
 
 double rawSecondsPerStep = 0.0;
 double ourSecondsPerStep = 0.0;
@@ -93,38 +109,16 @@ void BM_RawBox2D(benchmark::State& state) {
         def.position = v.position;
         def.angle = v.angle;
         def.angularDamping = 0.05f;
-        b2Body* chassis = world.CreateBody(&def);
         b2PolygonShape hull;
         hull.SetAsBox(CHASSIS_HX, CHASSIS_HY);
-        b2FixtureDef fixture;
-        fixture.shape = &hull;
-        fixture.density = 1.0f;
-        fixture.friction = 0.4f;
-        chassis->CreateFixture(&fixture);
-        b2MassData md;
-        chassis->GetMassData(&md);
-        const float scale = CHASSIS_MASS / md.mass;
-        md.mass = CHASSIS_MASS;
-        md.I *= scale;
-        chassis->SetMassData(&md);
+        b2Body* chassis = makeRawBody(world, def, hull, CHASSIS_MASS);
         bodies.push_back({chassis, centre});
         for (const b2Vec2& anchor : WHEEL_ANCHORS) {
             b2BodyDef wd = def;
             wd.position = chassis->GetWorldPoint(anchor);
-            b2Body* wheel = world.CreateBody(&wd);
             b2CircleShape tyre;
             tyre.m_radius = WHEEL_RADIUS;
-            b2FixtureDef tf;
-            tf.shape = &tyre;
-            tf.density = 1.0f;
-            tf.friction = 0.4f;
-            wheel->CreateFixture(&tf);
-            b2MassData wm;
-            wheel->GetMassData(&wm);
-            const float ws = WHEEL_MASS / wm.mass;
-            wm.mass = WHEEL_MASS;
-            wm.I *= ws;
-            wheel->SetMassData(&wm);
+            b2Body* wheel = makeRawBody(world, wd, tyre, WHEEL_MASS);
             bodies.push_back({wheel, centre});
             b2WheelJointDef jd;
             jd.bodyA = chassis;

@@ -29,6 +29,20 @@ namespace {
 // Placements closer than this count as the same (world units).
 constexpr float PLACEMENT_TOLERANCE = 1e-5f;
 
+void requireFinitePoints(const Collider2D& collider, const std::vector<Vector2>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!detail::isFinite(points[i]))
+            detail::failNotFinite(collider, "points[" + std::to_string(i) + "]", points[i]);
+    }
+}
+
+void describePoints(ColliderOutline& out, ColliderOutline::Kind kind, const std::vector<Vector2>& points,
+                    Vector2 offset) {
+    out.kind = kind;
+    out.points.clear();
+    for (const Vector2& p : points) out.points.push_back(p + offset);
+}
+
 bool samePieceKinds(const std::vector<b2Fixture*>& fixtures, const std::vector<ShapePiece>& pieces) {
     if (fixtures.size() != pieces.size()) return false;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -315,31 +329,23 @@ void BoxCollider2D::describe(ColliderOutline& out) const {
 }
 
 void PolygonCollider2D::setPoints(std::vector<Vector2> value) {
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!detail::isFinite(value[i])) detail::failNotFinite(*this, "points[" + std::to_string(i) + "]", value[i]);
-    }
+    requireFinitePoints(*this, value);
     points_ = std::move(value);
     outlineChanged();
 }
 
 void PolygonCollider2D::describe(ColliderOutline& out) const {
-    out.kind = ColliderOutline::Kind::Polygon;
-    out.points.clear();
-    for (const Vector2& p : points_) out.points.push_back(p + offset());
+    describePoints(out, ColliderOutline::Kind::Polygon, points_, offset());
 }
 
 void EdgeCollider2D::setPoints(std::vector<Vector2> value) {
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!detail::isFinite(value[i])) detail::failNotFinite(*this, "points[" + std::to_string(i) + "]", value[i]);
-    }
+    requireFinitePoints(*this, value);
     points_ = std::move(value);
     outlineChanged();
 }
 
 void EdgeCollider2D::describe(ColliderOutline& out) const {
-    out.kind = ColliderOutline::Kind::Edges;
-    out.points.clear();
-    for (const Vector2& p : points_) out.points.push_back(p + offset());
+    describePoints(out, ColliderOutline::Kind::Edges, points_, offset());
 }
 
 }  // namespace gr

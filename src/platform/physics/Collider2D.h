@@ -105,9 +105,9 @@ private:
     struct Runtime {
         PhysicsWorld* world = nullptr;
         Transform* transform = nullptr;  // the object's, kept for the per-step loops
-        int index = -1;       // in the world's list of live colliders
-        int dirtyIndex = -1;  // in the world's list of colliders to rebuild
-        b2Body* body = nullptr;  // the body that carries the fixtures
+        int index = -1;                  // in the world's list of live colliders
+        int dirtyIndex = -1;             // in the world's list of colliders to rebuild
+        b2Body* body = nullptr;          // the body that carries the fixtures
         Rigidbody2D* attached = nullptr;
         b2Body* ownBody = nullptr;  // the static body of a collider without Rigidbody2D
         std::vector<b2Fixture*> fixtures;

@@ -15,9 +15,7 @@ namespace gr {
 using detail::fromB2;
 
 namespace {
-Collider2D* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
 // Velocity of the fixture's body: what Box2D has now, before the step has
 // resolved a contact that is just beginning.
@@ -257,8 +255,12 @@ void ContactTracker::takeSnapshot() {
     const Pair& p = pairs_[current_];
     Vector2 relative;  // of b's body relative to a's
     switch (kind_) {
-        case Kind::Enter: relative = p.enterVelocity; break;
-        case Kind::Exit: relative = p.exitVelocity; break;
+        case Kind::Enter:
+            relative = p.enterVelocity;
+            break;
+        case Kind::Exit:
+            relative = p.exitVelocity;
+            break;
         case Kind::Stay: {
             const Rigidbody2D* ra = p.a->attachedRigidbody();
             const Rigidbody2D* rb = p.b->attachedRigidbody();

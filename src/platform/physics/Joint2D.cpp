@@ -21,19 +21,19 @@ using detail::toB2;
 using detail::toDegrees;
 using detail::toRadians;
 
-
 Joint2D::~Joint2D() = default;
 
 // ---------------------------------------------------------------- template fields
 
 void FieldCodec<JointMotor2D>::read(const nlohmann::json& j, JointMotor2D& out, TemplateReadContext& ctx) {
-    detail::readNumberMembers(j, {{"motorSpeed", &out.motorSpeed, false}, {"maxMotorTorque", &out.maxMotorTorque, true}},
-                              ctx);
+    detail::readNumberMembers(
+        j, {{"motorSpeed", &out.motorSpeed, false}, {"maxMotorTorque", &out.maxMotorTorque, true}}, ctx);
 }
 
 void FieldCodec<JointSuspension2D>::read(const nlohmann::json& j, JointSuspension2D& out, TemplateReadContext& ctx) {
     detail::readNumberMembers(
-        j, {{"dampingRatio", &out.dampingRatio, true}, {"frequency", &out.frequency, true}, {"angle", &out.angle, false}},
+        j,
+        {{"dampingRatio", &out.dampingRatio, true}, {"frequency", &out.frequency, true}, {"angle", &out.angle, false}},
         ctx);
 }
 
@@ -47,16 +47,16 @@ std::vector<Field> Joint2D::fields() {
 }
 
 std::vector<Field> AnchoredJoint2D::fields() {
-    return Field::extend(Joint2D::fields(), {field("anchor", &AnchoredJoint2D::anchor_),
-                                             field("connectedAnchor", &AnchoredJoint2D::connectedAnchor_),
-                                             field("autoConfigureConnectedAnchor",
-                                                   &AnchoredJoint2D::autoConfigureConnectedAnchor_)});
+    return Field::extend(
+        Joint2D::fields(),
+        {field("anchor", &AnchoredJoint2D::anchor_), field("connectedAnchor", &AnchoredJoint2D::connectedAnchor_),
+         field("autoConfigureConnectedAnchor", &AnchoredJoint2D::autoConfigureConnectedAnchor_)});
 }
 
 std::vector<Field> WheelJoint2D::fields() {
-    return Field::extend(AnchoredJoint2D::fields(), {field("suspension", &WheelJoint2D::suspension_),
-                                                     field("motor", &WheelJoint2D::motor_),
-                                                     field("useMotor", &WheelJoint2D::useMotor_)});
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {field("suspension", &WheelJoint2D::suspension_), field("motor", &WheelJoint2D::motor_),
+                          field("useMotor", &WheelJoint2D::useMotor_)});
 }
 
 std::vector<Field> DistanceJoint2D::fields() {
@@ -79,9 +79,7 @@ std::vector<Field> FixedJoint2D::fields() {
                                                detail::FieldCheck<float>(detail::finiteNotNegative))});
 }
 
-std::string Joint2D::describeForMessage() const {
-    return type().name + " of \"" + name() + "\"";
-}
+std::string Joint2D::describeForMessage() const { return type().name + " of \"" + name() + "\""; }
 
 Rigidbody2D* Joint2D::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody2D>(); }
 
@@ -206,6 +204,15 @@ Vector2 AnchoredJoint2D::resolveConnectedAnchor(const b2Body& own, const b2Body&
     return connectedAnchor_;
 }
 
+template <typename Def>
+void AnchoredJoint2D::prepare(Def& def, b2Body& own, b2Body& connected) {
+    def.bodyA = &own;
+    def.bodyB = &connected;
+    def.collideConnected = enableCollision_;
+    def.localAnchorA = toB2(anchor_);
+    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+}
+
 // ---------------------------------------------------------------- wheel
 
 namespace {
@@ -253,11 +260,7 @@ float WheelJoint2D::jointSpeed() const {
 
 b2Joint* WheelJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2WheelJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     const float axis = toRadians(suspension_.angle);
     def.localAxisA.Set(std::cos(axis), std::sin(axis));
     def.enableMotor = useMotor_;
@@ -271,7 +274,8 @@ void WheelJoint2D::refresh() {
     auto* j = static_cast<b2WheelJoint*>(joint());
     if (j == nullptr) return;
     float stiffness = 0.0f, damping = 0.0f;
-    b2LinearStiffness(stiffness, damping, suspension_.frequency, suspension_.dampingRatio, j->GetBodyA(), j->GetBodyB());
+    b2LinearStiffness(stiffness, damping, suspension_.frequency, suspension_.dampingRatio, j->GetBodyA(),
+                      j->GetBodyB());
     j->SetStiffness(stiffness);
     j->SetDamping(damping);
     j->GetBodyA()->SetAwake(true);
@@ -292,11 +296,7 @@ void DistanceJoint2D::setAutoConfigureDistance(bool value) {
 
 b2Joint* DistanceJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2DistanceJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     if (autoConfigureDistance_) {
         distance_ = b2Distance(own.GetWorldPoint(def.localAnchorA), connected.GetWorldPoint(def.localAnchorB));
     }
@@ -344,11 +344,7 @@ float HingeJoint2D::jointAngle() const {
 
 b2Joint* HingeJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2RevoluteJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     def.referenceAngle = connected.GetAngle() - own.GetAngle();
     def.enableLimit = useLimits_;
     def.lowerAngle = toRadians(limits_.min);
@@ -379,11 +375,7 @@ void FixedJoint2D::setFrequency(float value) {
 
 b2Joint* FixedJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2WeldJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     def.referenceAngle = connected.GetAngle() - own.GetAngle();
     b2AngularStiffness(def.stiffness, def.damping, frequency_, dampingRatio_, &own, &connected);
     return world.CreateJoint(&def);

@@ -15,8 +15,8 @@
 // anchors meet where the joint's own anchor is at that moment.
 #include <cstdint>
 
-#include "foundation/Vector.h"
 #include <vector>
+#include "foundation/Vector.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -165,6 +165,10 @@ protected:
     // Resolves the connected anchor (auto-configuring it if asked) in B's
     // local space.
     Vector2 resolveConnectedAnchor(const b2Body& own, const b2Body& connected);
+    // Fills the bodies, anchors and collide-connected flag of a Box2D joint
+    // definition.
+    template <typename Def>
+    void prepare(Def& def, b2Body& own, b2Body& connected);
 
     Vector2 anchor_;
     Vector2 connectedAnchor_;

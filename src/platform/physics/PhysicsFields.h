@@ -58,7 +58,6 @@ struct NumberMember {
 };
 // Reads {"name": number, ...}: members left out keep their value; an unknown
 // member or a bad number is a problem at that member.
-void readNumberMembers(const nlohmann::json& j, std::initializer_list<NumberMember> members,
-                       TemplateReadContext& ctx);
+void readNumberMembers(const nlohmann::json& j, std::initializer_list<NumberMember> members, TemplateReadContext& ctx);
 
 }  // namespace gr::detail

@@ -20,9 +20,7 @@ using detail::toDegrees;
 using detail::toRadians;
 
 namespace {
-Collider2D* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
 int depthOf(const Transform& t) {
     int depth = 0;
@@ -61,9 +59,8 @@ Vector2 PhysicsWorld::gravity() const { return fromB2(world_.GetGravity()); }
 
 void PhysicsWorld::setGravity(Vector2 value) {
     if (!detail::isFinite(value)) {
-        throw ArgumentOutOfRangeError("gravity must be finite, not (" + std::to_string(value.x) + ", " +
-                                          std::to_string(value.y) + ")",
-                                      "value");
+        throw ArgumentOutOfRangeError(
+            "gravity must be finite, not (" + std::to_string(value.x) + ", " + std::to_string(value.y) + ")", "value");
     }
     world_.SetGravity(toB2(value));
     // Sleeping bodies would not notice a new gravity.
@@ -113,55 +110,22 @@ void PhysicsWorld::SayGoodbye(b2Fixture* fixture) {
 
 // ---------------------------------------------------------------- bookkeeping
 
-void PhysicsWorld::addBody(Rigidbody2D& body) {
-    if (body.rt_->index >= 0) return;
-    body.rt_->index = static_cast<int>(bodies_.size());
-    bodies_.push_back(&body);
-}
+void PhysicsWorld::addBody(Rigidbody2D& body) { appendTo(bodies_, body); }
+void PhysicsWorld::removeBody(Rigidbody2D& body) { removeFrom(bodies_, body); }
 
-void PhysicsWorld::removeBody(Rigidbody2D& body) {
-    removeFrom(bodies_, body);
-}
-
-void PhysicsWorld::addCollider(Collider2D& collider) {
-    if (collider.rt_->index >= 0) return;
-    collider.rt_->index = static_cast<int>(colliders_.size());
-    colliders_.push_back(&collider);
-}
-
+void PhysicsWorld::addCollider(Collider2D& collider) { appendTo(colliders_, collider); }
 void PhysicsWorld::removeCollider(Collider2D& collider) {
     removeFrom(colliders_, collider);
-    if (int& d = collider.rt_->dirtyIndex; d >= 0) {
-        dirtyColliders_[static_cast<std::size_t>(d)] = nullptr;
-        d = -1;
-    }
+    leaveDirty(dirtyColliders_, collider);
 }
+void PhysicsWorld::markDirty(Collider2D& collider) { enterDirty(dirtyColliders_, collider); }
 
-void PhysicsWorld::markDirty(Collider2D& collider) {
-    if (collider.rt_->dirtyIndex >= 0) return;
-    collider.rt_->dirtyIndex = static_cast<int>(dirtyColliders_.size());
-    dirtyColliders_.push_back(&collider);
-}
-
-void PhysicsWorld::addJoint(Joint2D& joint) {
-    if (joint.rt_->index >= 0) return;
-    joint.rt_->index = static_cast<int>(joints_.size());
-    joints_.push_back(&joint);
-}
-
+void PhysicsWorld::addJoint(Joint2D& joint) { appendTo(joints_, joint); }
 void PhysicsWorld::removeJoint(Joint2D& joint) {
     removeFrom(joints_, joint);
-    if (int& d = joint.rt_->dirtyIndex; d >= 0) {
-        dirtyJoints_[static_cast<std::size_t>(d)] = nullptr;
-        d = -1;
-    }
+    leaveDirty(dirtyJoints_, joint);
 }
-
-void PhysicsWorld::markDirty(Joint2D& joint) {
-    if (joint.rt_->dirtyIndex >= 0) return;
-    joint.rt_->dirtyIndex = static_cast<int>(dirtyJoints_.size());
-    dirtyJoints_.push_back(&joint);
-}
+void PhysicsWorld::markDirty(Joint2D& joint) { enterDirty(dirtyJoints_, joint); }
 
 void PhysicsWorld::wakeAround(b2Body& body) {
     struct Wake final : b2QueryCallback {
@@ -344,7 +308,8 @@ RaycastHit2D PhysicsWorld::raycast(Vector2 origin, Vector2 direction, float dist
     return hit;
 }
 
-Collider2D* PhysicsWorld::overlapCircle(Vector2 point, float radius, LayerMask mask, std::vector<Collider2D*>* results) {
+Collider2D* PhysicsWorld::overlapCircle(Vector2 point, float radius, LayerMask mask,
+                                        std::vector<Collider2D*>* results) {
     flushPending();
     if (results != nullptr) results->clear();
     if (!detail::isFinite(point) || !std::isfinite(radius) || radius < 0.0f) return nullptr;

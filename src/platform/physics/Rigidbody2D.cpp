@@ -24,9 +24,12 @@ using detail::toRadians;
 namespace {
 b2BodyType toB2(RigidbodyType2D type) {
     switch (type) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
@@ -150,7 +153,8 @@ void Rigidbody2D::releaseJoints() {
     while (b2JointEdge* edge = body->GetJointList()) {
         b2Joint* joint = edge->joint;
         if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) j->bodyGoing(*this);
-        if (body->GetJointList() != nullptr && body->GetJointList()->joint == joint) rt_->world->box2d().DestroyJoint(joint);
+        if (body->GetJointList() != nullptr && body->GetJointList()->joint == joint)
+            rt_->world->box2d().DestroyJoint(joint);
     }
 }
 

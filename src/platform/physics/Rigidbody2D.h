@@ -113,7 +113,7 @@ private:
         PhysicsWorld* world = nullptr;
         b2Body* body = nullptr;
         Transform* transform = nullptr;  // the object's, kept for the per-step loops
-        int index = -1;  // in the world's list of live bodies
+        int index = -1;                  // in the world's list of live bodies
         std::uint64_t syncedVersion = 0;
         int depth = 0;
         bool wasAwake = true;

@@ -66,7 +66,10 @@ TEST_F(Collider2DTest, SleepingBodiesNoticeTheGroundChangingUnderThem) {
     };
     const Case cases[] = {
         {"disabled", [](GameObject&, BoxCollider2D& shape) { shape.setEnabled(false); }},
-        {"moved away", [](GameObject& ground, BoxCollider2D&) { ground.transform().setPosition({20.0f, 0.0f}); }},
+        {"moved away",
+         [](GameObject& ground, BoxCollider2D&) {
+             ground.transform().setPosition({20.0f, 0.0f});
+         }},
         {"scaled to nothing", [](GameObject& ground, BoxCollider2D&) { ground.transform().setLocalScale({}); }},
     };
     for (const Case& c : cases) {
@@ -226,25 +229,21 @@ TEST_F(Collider2DTest, BadShapeValuesAreRefusedWithTheObjectNamed) {
     auto* poly = go.AddComponent<PolygonCollider2D>();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-    };
-    const Case cases[] = {
-        {"negative radius", [&] { c.setRadius(-0.1f); }},
-        {"NaN size", [&] { b.setSize({nan, 1.0f}); }},
-        {"infinite offset", [&] { c.setOffset({inf, 0.0f}); }},
-        {"infinite point", [&] { poly->setPoints({{0, 0}, {1, 0}, {0, inf}}); }},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        try {
-            k.call();
-            ADD_FAILURE() << "accepted";
-        } catch (const ArgumentOutOfRangeError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"Wheel\""), std::string::npos) << e.what();
-        }
-    }
+    expectRefusedNaming("Wheel", {
+                                     {"negative radius", [&] { c.setRadius(-0.1f); }},
+                                     {"NaN size",
+                                      [&] {
+                                          b.setSize({nan, 1.0f});
+                                      }},
+                                     {"infinite offset",
+                                      [&] {
+                                          c.setOffset({inf, 0.0f});
+                                      }},
+                                     {"infinite point",
+                                      [&] {
+                                          poly->setPoints({{0, 0}, {1, 0}, {0, inf}});
+                                      }},
+                                 });
     EXPECT_FLOAT_EQ(c.radius(), 0.5f);
     EXPECT_TRUE(poly->points().empty());
 }

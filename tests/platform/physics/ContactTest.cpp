@@ -1,7 +1,7 @@
 #include "PhysicsTestSupport.h"
+#include "foundation/Errors.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "foundation/Errors.h"
 
 namespace gr::testing {
 namespace {
@@ -101,10 +101,18 @@ public:
     Mode mode = Mode::DestroyOwnObject;
     void OnCollisionEnter2D(const Collision2D& c) override {
         switch (mode) {
-            case Mode::DestroyOwnObject: Object::Destroy(gameObject()); break;
-            case Mode::DestroyOtherNow: Object::DestroyImmediate(c.gameObject()); break;
-            case Mode::DestroyOwnBody: Object::Destroy(c.otherRigidbody()); break;
-            case Mode::DisableOwnCollider: c.otherCollider()->setEnabled(false); break;
+            case Mode::DestroyOwnObject:
+                Object::Destroy(gameObject());
+                break;
+            case Mode::DestroyOtherNow:
+                Object::DestroyImmediate(c.gameObject());
+                break;
+            case Mode::DestroyOwnBody:
+                Object::Destroy(c.otherRigidbody());
+                break;
+            case Mode::DisableOwnCollider:
+                c.otherCollider()->setEnabled(false);
+                break;
         }
     }
 };

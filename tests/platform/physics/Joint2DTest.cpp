@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "PhysicsTestSupport.h"
-#include "platform/engine/Log.h"
 #include "foundation/Errors.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/Joint2D.h"
 
 namespace gr::testing {

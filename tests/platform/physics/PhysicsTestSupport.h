@@ -4,8 +4,11 @@
 // hook it hears.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "foundation/Errors.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Time.h"
@@ -57,6 +60,25 @@ private:
         collisions.push_back(c);
     }
 };
+
+// A call that must be refused with an ArgumentOutOfRangeError.
+struct RefusedCall {
+    const char* what;
+    std::function<void()> call;
+};
+
+// Expects every call to be refused with a message that names the object.
+inline void expectRefusedNaming(const std::string& objectName, std::initializer_list<RefusedCall> calls) {
+    for (const RefusedCall& c : calls) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "accepted";
+        } catch (const ArgumentOutOfRangeError& e) {
+            EXPECT_NE(std::string(e.what()).find("\"" + objectName + "\""), std::string::npos) << e.what();
+        }
+    }
+}
 
 class PhysicsTest : public ::testing::Test {
 protected:

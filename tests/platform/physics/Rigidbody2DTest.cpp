@@ -210,29 +210,28 @@ TEST_F(Rigidbody2DTest, BadValuesAreRefusedWithTheObjectNamed) {
     Rigidbody2D& rb = body(go);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-    };
-    const Case cases[] = {
-        {"negative mass", [&] { rb.setMass(-1.0f); }},
-        {"NaN mass", [&] { rb.setMass(nan); }},
-        {"NaN velocity", [&] { rb.setVelocity({nan, 0.0f}); }},
-        {"infinite angular velocity", [&] { rb.setAngularVelocity(inf); }},
-        {"negative drag", [&] { rb.setDrag(-0.1f); }},
-        {"infinite force", [&] { rb.AddForce({0.0f, inf}); }},
-        {"NaN position", [&] { rb.setPosition({nan, nan}); }},
-        {"NaN centre of mass", [&] { rb.setCenterOfMass({0.0f, nan}); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        try {
-            c.call();
-            ADD_FAILURE() << "accepted";
-        } catch (const ArgumentOutOfRangeError& e) {
-            EXPECT_NE(std::string(e.what()).find("\"Rover\""), std::string::npos) << e.what();
-        }
-    }
+    expectRefusedNaming("Rover", {
+                                     {"negative mass", [&] { rb.setMass(-1.0f); }},
+                                     {"NaN mass", [&] { rb.setMass(nan); }},
+                                     {"NaN velocity",
+                                      [&] {
+                                          rb.setVelocity({nan, 0.0f});
+                                      }},
+                                     {"infinite angular velocity", [&] { rb.setAngularVelocity(inf); }},
+                                     {"negative drag", [&] { rb.setDrag(-0.1f); }},
+                                     {"infinite force",
+                                      [&] {
+                                          rb.AddForce({0.0f, inf});
+                                      }},
+                                     {"NaN position",
+                                      [&] {
+                                          rb.setPosition({nan, nan});
+                                      }},
+                                     {"NaN centre of mass",
+                                      [&] {
+                                          rb.setCenterOfMass({0.0f, nan});
+                                      }},
+                                 });
     EXPECT_FLOAT_EQ(rb.mass(), 1.0f);
     steps(2);
     EXPECT_TRUE(std::isfinite(rb.position().y));

@@ -1,0 +1,309 @@
+#include "platform/physics/ContactTracker.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Box2DConversions.h"
+#include "platform/physics/Rigidbody2D.h"
+
+namespace gr {
+
+using detail::fromB2;
+
+namespace {
+Collider2D* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
+
+// Velocity of the fixture's body: what Box2D has now, before the step has
+// resolved a contact that is just beginning.
+b2Vec2 velocityOf(b2Fixture* fixture) { return fixture->GetBody()->GetLinearVelocity(); }
+
+Rigidbody2D* bodyOf(b2Fixture* fixture) {
+    return reinterpret_cast<Rigidbody2D*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+// True once the collider, the body it met with or an object above it has
+// been destroyed, or is waiting to be at the end of the frame (which can
+// only be while something waits: `anyPending`).
+bool isGone(const Ref<Collider2D>& collider, const Ref<Rigidbody2D>& body, bool hadBody, bool anyPending) {
+    const Collider2D* c = collider.get();
+    if (c == nullptr || (hadBody && !body)) return true;
+    if (!anyPending) return false;
+    if (c->destroyPending() || (hadBody && body->destroyPending())) return true;
+    for (const Transform* t = &c->transform(); t != nullptr; t = t->parent()) {
+        if (t->gameObject().destroyPending()) return true;
+    }
+    return false;
+}
+
+std::size_t hashIds(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h);
+}
+
+template <typename Hook>
+void guarded(Behaviour& b, const char* hook, Hook&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(hook) + " of \"" + b.name() + "\" (" + b.type().name + ") failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(hook) + " of \"" + b.name() + "\" (" + b.type().name + ") failed: unknown error");
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------- pair table
+
+int ContactTracker::find(std::uint64_t idA, std::uint64_t idB) const {
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hashIds(idA, idB) & mask;; i = (i + 1) & mask) {
+        const std::int32_t index = slots_[i];
+        if (index < 0) return -1;
+        const Pair& p = pairs_[static_cast<std::size_t>(index)];
+        if (p.idA == idA && p.idB == idB) return index;
+    }
+}
+
+void ContactTracker::insertSlot(std::size_t index) {
+    if (slots_.size() < 2 * (pairs_.size() + 1)) {
+        rebuildSlots();  // grows and already holds `index`
+        return;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    const Pair& p = pairs_[index];
+    std::size_t i = hashIds(p.idA, p.idB) & mask;
+    while (slots_[i] >= 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<std::int32_t>(index);
+}
+
+void ContactTracker::rebuildSlots() {
+    std::size_t size = slots_.empty() ? 64 : slots_.size();
+    while (size < 2 * (pairs_.size() + 1)) size *= 2;
+    slots_.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t index = 0; index < pairs_.size(); ++index) {
+        const Pair& p = pairs_[index];
+        std::size_t i = hashIds(p.idA, p.idB) & mask;
+        while (slots_[i] >= 0) i = (i + 1) & mask;
+        slots_[i] = static_cast<std::int32_t>(index);
+    }
+}
+
+int ContactTracker::locate(b2Contact* contact, Collider2D*& a, Collider2D*& b) const {
+    a = colliderOf(contact->GetFixtureA());
+    b = colliderOf(contact->GetFixtureB());
+    if (a == nullptr || b == nullptr) return -1;
+    if (a->instanceId() > b->instanceId()) std::swap(a, b);
+    return find(a->instanceId(), b->instanceId());
+}
+
+// ---------------------------------------------------------------- Box2D callbacks
+
+void ContactTracker::BeginContact(b2Contact* contact) {
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    int index = locate(contact, a, b);
+    if (a == nullptr || b == nullptr) return;
+    if (index < 0) {
+        Pair p;
+        p.idA = a->instanceId();
+        p.idB = b->instanceId();
+        p.a.reset(a);
+        p.b.reset(b);
+        p.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        const bool flipped = colliderOf(contact->GetFixtureA()) != a;
+        b2Fixture* fa = flipped ? contact->GetFixtureB() : contact->GetFixtureA();
+        b2Fixture* fb = flipped ? contact->GetFixtureA() : contact->GetFixtureB();
+        p.enterVelocity = fromB2(velocityOf(fb) - velocityOf(fa));
+        p.bodyA.reset(bodyOf(fa));
+        p.bodyB.reset(bodyOf(fb));
+        p.hadBodyA = bodyOf(fa) != nullptr;
+        p.hadBodyB = bodyOf(fb) != nullptr;
+        pairs_.push_back(std::move(p));
+        index = static_cast<int>(pairs_.size() - 1);
+        insertSlot(static_cast<std::size_t>(index));
+    }
+    Pair& p = pairs_[static_cast<std::size_t>(index)];
+    if (p.tracked < MAX_TRACKED) p.contacts[p.tracked++] = contact;
+    ++p.touching;
+}
+
+void ContactTracker::EndContact(b2Contact* contact) {
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    const int index = locate(contact, a, b);
+    if (index < 0) return;
+    Pair& p = pairs_[static_cast<std::size_t>(index)];
+    for (int i = 0; i < p.tracked; ++i) {
+        if (p.contacts[i] == contact) {
+            p.contacts[i] = p.contacts[--p.tracked];
+            p.contacts[p.tracked] = nullptr;
+            break;
+        }
+    }
+    if (p.touching > 0) --p.touching;
+    if (p.touching == 0) {
+        const bool flipped = colliderOf(contact->GetFixtureA()) != a;
+        const b2Vec2 va = velocityOf(flipped ? contact->GetFixtureB() : contact->GetFixtureA());
+        const b2Vec2 vb = velocityOf(flipped ? contact->GetFixtureA() : contact->GetFixtureB());
+        p.exitVelocity = fromB2(vb - va);
+    }
+}
+
+// ---------------------------------------------------------------- reporting
+
+void ContactTracker::dispatch() {
+    if (dispatching_) return;
+    dispatching_ = true;
+    bool finishedAny = false;
+    // By index: reporting never adds pairs, but a handler may end contacts.
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (pairs_[i].touching == 0) {
+            if (!pairs_[i].entered) {
+                pairs_[i].entered = true;
+                deliver(i, Kind::Enter);
+            }
+            deliver(i, Kind::Exit);
+            pairs_[i].finished = true;
+            finishedAny = true;
+        } else if (!pairs_[i].entered) {
+            pairs_[i].entered = true;
+            deliver(i, Kind::Enter);
+        } else if (!pairs_[i].sensor) {
+            deliver(i, Kind::Stay);
+        }
+    }
+    if (finishedAny) {
+        std::erase_if(pairs_, [](const Pair& p) { return p.finished; });
+        rebuildSlots();
+    }
+    dispatching_ = false;
+}
+
+bool ContactTracker::pairGone() const {
+    const Pair& p = pairs_[current_];
+    const Engine* engine = Engine::currentOrNull();
+    const bool anyPending = engine == nullptr || engine->pendingDestroyCount() > 0;
+    return isGone(p.a, p.bodyA, p.hadBodyA, anyPending) || isGone(p.b, p.bodyB, p.hadBodyB, anyPending);
+}
+
+void ContactTracker::deliver(std::size_t index, Kind kind) {
+    current_ = index;
+    kind_ = kind;
+    snapshotTaken_ = false;
+    handlerRan_ = false;
+    if (pairGone()) return;
+    for (int side = 0; side < 2; ++side) {
+        const Pair& p = pairs_[index];
+        Collider2D& own = side == 0 ? *p.a : *p.b;
+        GameObject& object = own.gameObject();
+        // The body's object is above the collider's, so it lives while the pair does.
+        Rigidbody2D* body = own.attachedRigidbody();
+        GameObject* bodyObject = body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr;
+        deliverTo(object, side == 0);
+        if (handlerRan_ && pairGone()) return;
+        if (bodyObject != nullptr) {
+            deliverTo(*bodyObject, side == 0);
+            if (handlerRan_ && pairGone()) return;
+        }
+    }
+}
+
+void ContactTracker::deliverTo(GameObject& target, bool sideA) {
+    if (!target.activeInHierarchy()) return;
+    const bool sensor = pairs_[current_].sensor;
+    // Only behaviours with a contact hook of their own are visited.
+    target.forEachBehaviourWith(HOOK_CONTACTS, [&](Behaviour& behaviour) {
+        if (handlerRan_ && pairGone()) return;
+        handlerRan_ = true;
+        if (sensor) {
+            const Pair& p = pairs_[current_];
+            Collider2D& touched = sideA ? *p.b : *p.a;
+            if (kind_ == Kind::Exit) {
+                guarded(behaviour, "OnTriggerExit2D", [&] { behaviour.OnTriggerExit2D(touched); });
+            } else {
+                guarded(behaviour, "OnTriggerEnter2D", [&] { behaviour.OnTriggerEnter2D(touched); });
+            }
+            return;
+        }
+        if (!snapshotTaken_) takeSnapshot();
+        const Collision2D& collision = sideA ? sideA_ : sideB_;
+        switch (kind_) {
+            case Kind::Enter:
+                guarded(behaviour, "OnCollisionEnter2D", [&] { behaviour.OnCollisionEnter2D(collision); });
+                break;
+            case Kind::Stay:
+                guarded(behaviour, "OnCollisionStay2D", [&] { behaviour.OnCollisionStay2D(collision); });
+                break;
+            case Kind::Exit:
+                guarded(behaviour, "OnCollisionExit2D", [&] { behaviour.OnCollisionExit2D(collision); });
+                break;
+        }
+    });
+}
+
+// Both points of view of the current pair, read before any of its handlers
+// has run.
+void ContactTracker::takeSnapshot() {
+    snapshotTaken_ = true;
+    const Pair& p = pairs_[current_];
+    Vector2 relative;  // of b's body relative to a's
+    switch (kind_) {
+        case Kind::Enter:
+            relative = p.enterVelocity;
+            break;
+        case Kind::Exit:
+            relative = p.exitVelocity;
+            break;
+        case Kind::Stay: {
+            const Rigidbody2D* ra = p.a->attachedRigidbody();
+            const Rigidbody2D* rb = p.b->attachedRigidbody();
+            relative = (rb != nullptr ? rb->velocity() : Vector2{}) - (ra != nullptr ? ra->velocity() : Vector2{});
+            break;
+        }
+    }
+    sideA_.collider_ = p.b;
+    sideA_.otherCollider_ = p.a;
+    sideA_.relativeVelocity_ = relative;
+    sideB_.collider_ = p.a;
+    sideB_.otherCollider_ = p.b;
+    sideB_.relativeVelocity_ = -relative;
+
+    int count = 0;
+    if (kind_ != Kind::Exit) {
+        for (int i = 0; i < p.tracked && count < Collision2D::MAX_CONTACTS; ++i) {
+            b2Contact* contact = p.contacts[i];
+            const b2Manifold* manifold = contact->GetManifold();
+            b2WorldManifold world;
+            contact->GetWorldManifold(&world);
+            // Box2D's normal points from fixture A to B; make it point from a to b.
+            const b2Vec2 n = colliderOf(contact->GetFixtureA()) == p.a.get() ? world.normal : -world.normal;
+            for (int j = 0; j < manifold->pointCount && count < Collision2D::MAX_CONTACTS; ++j, ++count) {
+                ContactPoint2D& ca = sideA_.contacts_[static_cast<std::size_t>(count)];
+                ContactPoint2D& cb = sideB_.contacts_[static_cast<std::size_t>(count)];
+                ca.point = cb.point = fromB2(world.points[j]);
+                ca.separation = cb.separation = world.separations[j];
+                ca.normalImpulse = cb.normalImpulse = manifold->points[j].normalImpulse;
+                ca.tangentImpulse = cb.tangentImpulse = manifold->points[j].tangentImpulse;
+                ca.normal = fromB2(-n);  // from b towards a
+                cb.normal = fromB2(n);
+                ca.relativeVelocity = relative;
+                cb.relativeVelocity = -relative;
+                ca.collider_ = p.b;
+                ca.otherCollider_ = p.a;
+                cb.collider_ = p.a;
+                cb.otherCollider_ = p.b;
+            }
+        }
+    }
+    sideA_.contactCount_ = count;
+    sideB_.contactCount_ = count;
+}
+
+}  // namespace gr

@@ -1,0 +1,92 @@
+#pragma once
+// Collects Box2D's begin and end callbacks during a step as touching pairs
+// of colliders, and after the step reports each pair's enter, stay or exit
+// to the behaviours of both sides. Nothing reaches game code from inside a
+// Box2D callback. Internal to src/platform/physics/.
+//
+// A pair is two colliders, however many of their shapes touch: it enters
+// when the first shape contact begins and exits when the last one ends. The
+// tables are reused from step to step, so steady play allocates nothing.
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/physics/Collision2D.h"
+
+namespace gr {
+
+class Behaviour;
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
+
+class ContactTracker final : public b2ContactListener {
+public:
+    // Shape contacts remembered per pair for reading contact points.
+    static constexpr int MAX_TRACKED = 8;
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+
+    // Reports every pair once: enter, stay (solid pairs only) or exit.
+    void dispatch();
+    // Touching pairs, including those waiting to report their exit.
+    std::size_t pairCount() const { return pairs_.size(); }
+
+private:
+    enum class Kind { Enter, Stay, Exit };
+
+    struct Pair {
+        std::uint64_t idA = 0;  // the smaller instance id
+        std::uint64_t idB = 0;
+        Ref<Collider2D> a;
+        Ref<Collider2D> b;
+        // The bodies the colliders were on when they met; a pair whose body
+        // goes (even if the collider stays) is never reported again.
+        Ref<Rigidbody2D> bodyA;
+        Ref<Rigidbody2D> bodyB;
+        bool hadBodyA = false;
+        bool hadBodyB = false;
+        b2Contact* contacts[MAX_TRACKED] = {};
+        int tracked = 0;
+        int touching = 0;
+        bool sensor = false;
+        bool entered = false;
+        bool finished = false;
+        // Velocity of b's body relative to a's when they met and when they parted.
+        Vector2 enterVelocity;
+        Vector2 exitVelocity;
+    };
+
+    // The pair's index for a contact's two colliders, or -1; `a`/`b` get the
+    // colliders ordered as in the pair.
+    int locate(b2Contact* contact, Collider2D*& a, Collider2D*& b) const;
+    int find(std::uint64_t idA, std::uint64_t idB) const;
+    void insertSlot(std::size_t index);
+    void rebuildSlots();
+
+    void deliver(std::size_t index, Kind kind);
+    void deliverTo(GameObject& target, bool sideA);
+    // True once either side of the current pair has been destroyed.
+    bool pairGone() const;
+    void takeSnapshot();
+
+    std::vector<Pair> pairs_;
+    // Open addressing from a pair's ids to its index in pairs_; -1 is empty.
+    std::vector<std::int32_t> slots_;
+
+    // The pair being reported and its two points of view, filled when the
+    // first behaviour needs them.
+    std::size_t current_ = 0;
+    Kind kind_ = Kind::Enter;
+    bool snapshotTaken_ = false;
+    // A handler ran for the current pair, so it may have destroyed a side.
+    bool handlerRan_ = false;
+    Collision2D sideA_;
+    Collision2D sideB_;
+    bool dispatching_ = false;
+};
+
+}  // namespace gr

@@ -6,6 +6,10 @@ file(GLOB_RECURSE GR_CONTENT_RECORDS CONFIGURE_DEPENDS
   RELATIVE ${CMAKE_SOURCE_DIR}/content ${CMAKE_SOURCE_DIR}/content/*.json)
 # Sound recipes are build inputs only: the game reads the synthesised WAVs.
 list(FILTER GR_CONTENT_RECORDS EXCLUDE REGEX "^audio/")
+# GLSL sources are copied the same way, beside shaders/shaders.json.
+file(GLOB GR_CONTENT_SHADERS CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/content
+  ${CMAKE_SOURCE_DIR}/content/shaders/*.vert ${CMAKE_SOURCE_DIR}/content/shaders/*.frag)
+list(APPEND GR_CONTENT_RECORDS ${GR_CONTENT_SHADERS})
 set(GR_CONTENT_COPIES)
 foreach(rel IN LISTS GR_CONTENT_RECORDS)
   add_custom_command(

@@ -109,6 +109,19 @@ constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
 constexpr Vector2::Vector2(const Vector3& v) : x(v.x), y(v.y) {}
 
+// Four floats, as shaders take them (a screen position with two spare
+// components, a tiling and offset pair).
+struct Vector4 {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+
+    constexpr Vector4() = default;
+    constexpr Vector4(float x_, float y_, float z_ = 0.0f, float w_ = 0.0f) : x(x_), y(y_), z(z_), w(w_) {}
+    constexpr bool operator==(const Vector4&) const = default;
+};
+
 inline float Vector2::angle(Vector2 a, Vector2 b) {
     const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
     if (denom < 1e-15f) return 0.0f;

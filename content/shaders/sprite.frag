@@ -1,0 +1,16 @@
+// Premultiplied picture times the premultiplied tint; the second target gets
+// the emission colour in the shape of the picture, for the glow.
+uniform sampler2D _MainTex;
+
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_emission;
+
+layout(location = 0) out vec4 fragColor;
+layout(location = 1) out vec4 fragEmission;
+
+void main() {
+    vec4 texel = texture(_MainTex, v_uv) * v_color;
+    fragColor = texel;
+    fragEmission = vec4(v_emission * texel.a, texel.a);
+}

@@ -1,0 +1,41 @@
+#include "platform/graphics/Glow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/graphics/GraphicsSystem.h"
+
+namespace gr {
+
+namespace {
+// More taps than this cost too much for what they add.
+constexpr int MAX_TAPS = 32;
+}  // namespace
+
+std::string_view Glow::name(GlowQuality quality) {
+    switch (quality) {
+        case GlowQuality::Ultra: return "Ultra";
+        case GlowQuality::High: return "High";
+        case GlowQuality::Medium: return "Medium";
+        case GlowQuality::Low: return "Low";
+        case GlowQuality::VeryLow: return "VeryLow";
+    }
+    return "Unknown";
+}
+
+std::array<int, 2> Glow::bufferSize(GlowQuality quality, int width, int height) {
+    const int f = std::max(1, downsampleFactor(quality));
+    return {std::max(1, (width + f - 1) / f), std::max(1, (height + f - 1) / f)};
+}
+
+int Glow::blurTaps(GlowQuality quality, float radius, int height) {
+    const float pixels = std::max(0.0f, radius) * static_cast<float>(std::max(1, height));
+    const float taps = pixels / static_cast<float>(std::max(1, downsampleFactor(quality)));
+    return std::clamp(static_cast<int>(std::ceil(taps)), 1, MAX_TAPS);
+}
+
+void Glow::OnRenderImage(RenderTexture& source, RenderTexture& destination) {
+    Graphics::ApplyGlow(source, destination, *this);
+}
+
+}  // namespace gr

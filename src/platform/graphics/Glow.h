@@ -1,0 +1,53 @@
+#pragma once
+// The glow post-effect: whatever the camera drew with an emission colour
+// ("_EmissionColor" of its material) blooms into a soft halo over the
+// picture. Only renderers on the layers of `layerMask` give off glow.
+//
+// Quality is the factor by which the glow is worked out at reduced
+// resolution: 1 (Ultra) at full resolution, up to 12 (Very Low) at a twelfth
+// of it each way. Larger values are cheaper; the halo keeps about the same
+// size on screen.
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/graphics/PostEffect.h"
+
+namespace gr {
+
+enum class GlowQuality : int {
+    Ultra = 1,
+    High = 2,
+    Medium = 4,
+    Low = 8,
+    VeryLow = 12,
+};
+
+class Glow : public PostEffect {
+public:
+    GlowQuality quality = GlowQuality::Medium;
+    // Strength of the halo added over the picture.
+    float intensity = 1.5f;
+    // Reach of the halo as a fraction of the screen height.
+    float radius = 0.03f;
+    std::uint32_t layerMask = 0xffffffffu;
+
+    Glow() = default;
+    Glow(const Glow&) = default;
+
+    // The quality levels in list order (best first).
+    static constexpr std::array<GlowQuality, 5> LEVELS = {GlowQuality::Ultra, GlowQuality::High, GlowQuality::Medium,
+                                                          GlowQuality::Low, GlowQuality::VeryLow};
+    static std::string_view name(GlowQuality quality);
+    // How many picture pixels make one glow-buffer pixel each way.
+    static int downsampleFactor(GlowQuality quality) { return static_cast<int>(quality); }
+    // The glow buffer for a picture of that size (at least 1 x 1).
+    static std::array<int, 2> bufferSize(GlowQuality quality, int width, int height);
+    // Blur taps on each side of a glow-buffer pixel for a halo of `radius`
+    // (fraction of the height) on a picture `height` pixels tall.
+    static int blurTaps(GlowQuality quality, float radius, int height);
+
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
+};
+
+}  // namespace gr

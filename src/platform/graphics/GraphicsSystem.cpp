@@ -1,0 +1,238 @@
+#include "platform/graphics/GraphicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/graphics/Glow.h"
+#include "platform/graphics/HeadlessRenderDevice.h"
+#include "platform/graphics/PostEffect.h"
+#include "platform/graphics/ScreenOverlay.h"
+#include "platform/graphics/Screen.h"
+#include "platform/graphics/SpriteRenderer.h"
+
+namespace gr {
+
+GraphicsSystem* GraphicsSystem::current_ = nullptr;
+
+namespace {
+// The texture a renderer mostly draws with, to keep equal sort keys together.
+std::uint64_t textureKey(const Renderer& r) {
+    if (const auto* s = dynamic_cast<const SpriteRenderer*>(&r); s != nullptr && s->sprite != nullptr && s->sprite->texture) {
+        return s->sprite->texture->id();
+    }
+    return 0;
+}
+
+struct SortKey {
+    int layer;
+    int order;
+    float z;
+    std::uint64_t texture;
+    std::uint64_t id;
+};
+
+std::vector<PostEffect*> liveEffects(Camera& camera) {
+    std::vector<PostEffect*> out;
+    for (PostEffect* e : camera.gameObject().GetComponents<PostEffect>()) {
+        if (e->isActiveAndEnabled()) out.push_back(e);
+    }
+    return out;
+}
+
+const Glow* firstGlow(const std::vector<PostEffect*>& effects) {
+    for (const PostEffect* e : effects) {
+        if (const auto* g = dynamic_cast<const Glow*>(e)) return g;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GraphicsSystem::GraphicsSystem(std::unique_ptr<RenderDevice> device)
+    : device_(device ? std::move(device) : std::make_unique<HeadlessRenderDevice>(Screen::width(), Screen::height())) {
+    current_ = this;
+}
+
+GraphicsSystem::~GraphicsSystem() {
+    // Pooled targets hold device resources; let them go while the device is here.
+    RenderTexture::ReleaseAllTemporaries();
+    if (current_ == this) current_ = nullptr;
+}
+
+void GraphicsSystem::render() {
+    current_ = this;
+    if (!device_->isHeadless()) {
+        const auto size = device_->screenSize();
+        Screen::setSize(size[0], size[1]);
+    }
+    stats_ = {};
+    drawOrder_.clear();
+    device_->beginFrame();
+
+    std::vector<Item> items;
+    items.reserve(Renderer::all().size());
+    for (Renderer* r : Renderer::all()) {
+        r->visibleThisFrame_ = false;
+        items.push_back({r, r->bounds(), r->gameObject().layer()});
+    }
+    for (Camera* camera : Camera::allCameras()) {
+        try {
+            drawCamera(*camera, items);
+        } catch (const std::exception& e) {
+            Log::Error("camera \"" + camera->name() + "\" failed to draw: " + e.what());
+        }
+    }
+    for (ScreenOverlay* overlay : ScreenOverlay::all()) {
+        if (overlay->color.a > 0) device_->drawOverlay(overlay->color);
+    }
+    device_->endFrame();
+    updateVisibility(items);
+}
+
+void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
+    const Rect viewport = camera.pixelRect();
+    if (viewport.width < 1 || viewport.height < 1) return;
+    ++stats_.cameras;
+
+    sorted_.clear();
+    std::vector<SortKey> keys;
+    for (Item& item : items) {
+        if (!camera.sees(item.layer, item.bounds)) continue;
+        item.renderer->visibleThisFrame_ = true;
+        sorted_.push_back(item.renderer);
+    }
+    keys.reserve(sorted_.size());
+    for (Renderer* r : sorted_) {
+        keys.push_back({r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r),
+                        r->instanceId()});
+    }
+    std::vector<std::size_t> order(sorted_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const SortKey& ka = keys[a];
+        const SortKey& kb = keys[b];
+        if (ka.layer != kb.layer) return ka.layer < kb.layer;
+        if (ka.order != kb.order) return ka.order < kb.order;
+        if (ka.z != kb.z) return ka.z > kb.z;  // farther from the camera first
+        if (ka.texture != kb.texture) return ka.texture < kb.texture;
+        return ka.id < kb.id;
+    });
+    auto& drawn = drawOrder_[camera.instanceId()];
+    drawn.reserve(order.size());
+    for (std::size_t i : order) drawn.push_back(sorted_[i]);
+    stats_.renderersDrawn += static_cast<int>(drawn.size());
+
+    const std::vector<PostEffect*> effects = liveEffects(camera);
+    const Glow* glow = firstGlow(effects);
+
+    drawList_.clear();
+    if (!device_->isHeadless()) {
+        if (glow != nullptr) drawList_.setEmissionLayerMask(glow->layerMask);
+        for (const Renderer* r : drawn) {
+            drawList_.beginItem(r->gameObject().layer());
+            r->draw(drawList_, camera);
+        }
+    }
+    stats_.batches += static_cast<int>(drawList_.batches().size());
+    stats_.quads += static_cast<int>(drawList_.quadCount());
+
+    CameraPass pass;
+    pass.clear = camera.clearFlags == CameraClearFlags::SolidColor;
+    pass.clearColor = camera.backgroundColor;
+    camera.worldToClip(pass.worldToClip.data());
+    pass.drawList = &drawList_;
+    RenderTexture* destination = camera.targetTexture.get();
+
+    if (effects.empty()) {
+        pass.target = destination;
+        pass.viewport = viewport;
+        device_->drawCamera(pass);
+        return;
+    }
+
+    // Post-effects: draw into a picture of the camera's own size, pass it
+    // through each effect, then lay the result into the viewport.
+    const int w = static_cast<int>(std::lround(viewport.width));
+    const int h = static_cast<int>(std::lround(viewport.height));
+    RenderTexture* scene = RenderTexture::GetTemporary(w, h);
+    RenderTexture* emission = glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf) : nullptr;
+    if (!pass.clear) device_->copyRegion(destination, viewport, *scene);
+    pass.target = scene;
+    pass.emissionTarget = emission;
+    pass.viewport = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
+    device_->drawCamera(pass);
+
+    currentEmission_ = emission;
+    RenderTexture* source = scene;
+    for (PostEffect* effect : effects) {
+        RenderTexture* next = RenderTexture::GetTemporary(w, h);
+        try {
+            effect->OnRenderImage(*source, *next);
+        } catch (const std::exception& e) {
+            Log::Error("post-effect on \"" + camera.name() + "\" (" + effect->type().name + ") failed: " + e.what());
+            RenderTexture::ReleaseTemporary(next);
+            continue;
+        }
+        RenderTexture::ReleaseTemporary(source);
+        source = next;
+    }
+    currentEmission_ = nullptr;
+    device_->composite(*source, destination, viewport);
+    RenderTexture::ReleaseTemporary(source);
+    if (emission != nullptr) RenderTexture::ReleaseTemporary(emission);
+}
+
+void GraphicsSystem::updateVisibility(std::vector<Item>& items) {
+    std::vector<std::pair<Ref<Renderer>, bool>> changed;
+    for (Item& item : items) {
+        Renderer& r = *item.renderer;
+        if (r.visible_ != r.visibleThisFrame_) {
+            r.visible_ = r.visibleThisFrame_;
+            changed.emplace_back(Ref<Renderer>(&r), r.visible_);
+        }
+    }
+    for (auto& [ref, nowVisible] : changed) {
+        Renderer* r = ref.get();
+        if (r == nullptr || !r->isActiveAndEnabled()) continue;
+        const bool visible = nowVisible;
+        r->gameObject().forEachLiveBehaviour([&](Behaviour& b) {
+            try {
+                if (visible) {
+                    b.OnBecameVisible();
+                } else {
+                    b.OnBecameInvisible();
+                }
+            } catch (const std::exception& e) {
+                Log::Error(std::string(visible ? "OnBecameVisible" : "OnBecameInvisible") + " of \"" + b.name() +
+                           "\" (" + b.type().name + ") failed: " + e.what());
+            }
+        });
+    }
+}
+
+std::vector<const Renderer*> GraphicsSystem::lastDrawOrder(const Camera& camera) const {
+    const auto it = drawOrder_.find(camera.instanceId());
+    return it == drawOrder_.end() ? std::vector<const Renderer*>{} : it->second;
+}
+
+void Graphics::Blit(const RenderTexture& source, RenderTexture& destination, const Material* material) {
+    if (GraphicsSystem* g = GraphicsSystem::current()) g->device().blit(&source, destination, material);
+}
+
+void Graphics::ApplyGlow(const RenderTexture& source, RenderTexture& destination, const Glow& glow) {
+    GraphicsSystem* g = GraphicsSystem::current();
+    if (g == nullptr) return;
+    const RenderTexture* emission = g->currentEmission();
+    if (emission == nullptr) {
+        g->device().blit(&source, destination, nullptr);
+        return;
+    }
+    GlowPass pass;
+    pass.quality = Glow::downsampleFactor(glow.quality);
+    pass.intensity = glow.intensity;
+    pass.taps = Glow::blurTaps(glow.quality, glow.radius, source.height());
+    g->device().glow(source, *emission, destination, pass);
+}
+
+}  // namespace gr

@@ -1,0 +1,80 @@
+#pragma once
+// The engine system that draws each frame (the engine's render phase, after
+// LateUpdate): for every enabled camera, lowest depth first, it picks the
+// renderers the camera sees (culling mask and bounds), sorts them (sorting
+// layer, sorting order, farther first, then by texture so equal keys batch),
+// has the device draw them, and runs the camera's post-effects. Then the
+// screen overlays, and last the visibility hooks of renderers that came into
+// or went out of every camera's view.
+//
+// Without a device it uses the headless one, so tests and headless runs get
+// the same cameras, culling and visibility with no GPU.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/EngineSystem.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/graphics/RenderDevice.h"
+#include "platform/graphics/Renderer.h"
+
+namespace gr {
+
+class Glow;
+
+class GraphicsSystem final : public EngineSystem {
+public:
+    struct FrameStats {
+        int cameras = 0;
+        int renderersDrawn = 0;  // summed over cameras
+        int batches = 0;         // draw calls of renderers
+        int quads = 0;
+    };
+
+    explicit GraphicsSystem(std::unique_ptr<RenderDevice> device = nullptr);
+    ~GraphicsSystem() override;
+    GraphicsSystem(const GraphicsSystem&) = delete;
+    GraphicsSystem& operator=(const GraphicsSystem&) = delete;
+
+    // The system drawing now (the last one made); null when there is none.
+    static GraphicsSystem* current() { return current_; }
+
+    RenderDevice& device() { return *device_; }
+    void render() override;
+
+    // The renderers the camera drew in the last frame, in draw order.
+    std::vector<const Renderer*> lastDrawOrder(const Camera& camera) const;
+    const FrameStats& lastFrame() const { return stats_; }
+    // The glow sources of the camera whose post-effects are running, or null.
+    const RenderTexture* currentEmission() const { return currentEmission_; }
+
+private:
+    struct Item {
+        Renderer* renderer;
+        Bounds bounds;
+        int layer;
+    };
+    void drawCamera(Camera& camera, std::vector<Item>& items);
+    void updateVisibility(std::vector<Item>& items);
+
+    static GraphicsSystem* current_;
+    std::unique_ptr<RenderDevice> device_;
+    DrawList drawList_;
+    std::vector<Renderer*> sorted_;
+    std::map<std::uint64_t, std::vector<const Renderer*>> drawOrder_;
+    const RenderTexture* currentEmission_ = nullptr;
+    FrameStats stats_;
+};
+
+// Drawing helpers for post-effects.
+class Graphics {
+public:
+    // Copies `source` into `destination` through the material's shader (a
+    // plain copy without one). Does nothing when no graphics system runs.
+    static void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr);
+    // `destination` = `source` with the glow of the current camera's emission.
+    static void ApplyGlow(const RenderTexture& source, RenderTexture& destination, const Glow& glow);
+};
+
+}  // namespace gr

@@ -1,0 +1,50 @@
+#pragma once
+// A picture in memory: 8-bit RGBA pixels, rows from the top. Loaded from and
+// saved to PNG files (through SDL_image).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/Color.h"
+
+namespace gr {
+
+class Image {
+public:
+    Image() = default;
+    // A picture of the given size filled with one colour.
+    Image(int width, int height, Color fill = Color::clear());
+
+    // Reads a PNG (or any format SDL_image knows). A missing or unreadable
+    // file is a GraphicsError that names it (`label` in place of the path
+    // when given, e.g. "art/diamond.png").
+    static Image load(const std::filesystem::path& path, const std::string& label = {});
+    // Writes a PNG; a GraphicsError naming the file when it cannot.
+    void savePng(const std::filesystem::path& path) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return width_ == 0 || height_ == 0; }
+
+    // Pixel (x, y) with (0, 0) at the top-left.
+    Color getPixel(int x, int y) const;
+    void setPixel(int x, int y, Color c);
+    // RGBA bytes, row after row from the top.
+    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+    std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+    // Turns the row order upside down (GL reads and writes rows from the bottom).
+    void flipRows();
+    // Multiplies colour by alpha, the form the renderer blends in.
+    void premultiplyAlpha();
+    // Divides colour by alpha again (for saving what the renderer produced).
+    void unpremultiplyAlpha();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace gr

@@ -1,0 +1,49 @@
+#pragma once
+// Full-screen effects on a camera. Every enabled PostEffect on a camera's
+// object runs once per frame the camera renders, in the order the
+// components were added: each gets the picture so far (`source`) and writes
+// the next one (`destination`); the last result goes to the camera's
+// viewport.
+//
+// ImageEffect is the common kind: one pass of a material's shader over the
+// picture, with uniforms set each frame (the black-hole lens is one).
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/RenderTexture.h"
+
+namespace gr {
+
+class Camera;
+
+class PostEffect : public Behaviour {
+public:
+    // Must write `destination` (Graphics::Blit copies when there is nothing to do).
+    virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination) = 0;
+    // The camera on the same object, or null.
+    Camera* camera() const;
+
+protected:
+    PostEffect() = default;
+    PostEffect(const PostEffect&) = default;
+};
+
+class ImageEffect : public PostEffect {
+public:
+    // The pass drawn over the picture; none copies it through unchanged.
+    // The shader reads the picture as "_MainTex" (and its size as
+    // "_MainTex_TexelSize": 1/width, 1/height, width, height).
+    std::shared_ptr<Material> material;
+
+    ImageEffect() = default;
+    ImageEffect(const ImageEffect&) = default;
+
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
+
+protected:
+    // Sets this frame's uniforms on the material before the pass.
+    virtual void OnBeforeRenderImage(Material& /*material*/, const RenderTexture& /*source*/) {}
+};
+
+}  // namespace gr

@@ -1,0 +1,45 @@
+#include "platform/graphics/SpriteRenderer.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/graphics/Affine2.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/graphics/SpriteMesh.h"
+
+namespace gr {
+
+Bounds SpriteRenderer::localBounds() const {
+    if (sprite == nullptr) return {};
+    if (drawMode == SpriteDrawMode::Sliced) {
+        const SpriteMesh::Grid g = SpriteMesh::slicedGrid(*sprite, size);
+        Bounds b;
+        b.setMinMax({flipX ? -g.xs[3] : g.xs[0], flipY ? -g.ys[3] : g.ys[0], 0},
+                    {flipX ? -g.xs[0] : g.xs[3], flipY ? -g.ys[0] : g.ys[3], 0});
+        return b;
+    }
+    const SpriteQuad q = SpriteMesh::simple(*sprite, flipX, flipY);
+    return Affine2::boundsOf(q.corners);
+}
+
+Bounds SpriteRenderer::bounds() const {
+    const Transform& t = transform();
+    if (sprite == nullptr) return Bounds(t.position(), Vector3{});
+    return Affine2::of(t).apply(localBounds(), t.position().z);
+}
+
+void SpriteRenderer::draw(DrawList& list, const Camera& /*camera*/) const {
+    if (sprite == nullptr || !sprite->texture) return;
+    const Affine2 m = Affine2::of(transform());
+    const Material& mat = drawMaterial();
+    auto emit = [&](const SpriteQuad& q) {
+        const Vector2 corners[4] = {m.apply(q.corners[0]), m.apply(q.corners[1]), m.apply(q.corners[2]),
+                                    m.apply(q.corners[3])};
+        list.addQuad(*sprite->texture, mat, corners, q.uvs, color);
+    };
+    if (drawMode == SpriteDrawMode::Sliced) {
+        for (const SpriteQuad& q : SpriteMesh::sliced(*sprite, size, flipX, flipY)) emit(q);
+    } else {
+        emit(SpriteMesh::simple(*sprite, flipX, flipY));
+    }
+}
+
+}  // namespace gr

@@ -1,0 +1,11 @@
+#include "platform/ui/Graphic.h"
+
+namespace gr {
+
+const Material& Graphic::drawMaterial() const { return material ? *material : *Material::defaultSprite(); }
+
+bool Graphic::hitTest(Vector2 local, const Rect& rect) const {
+    return local.x >= rect.xMin() && local.x <= rect.xMax() && local.y >= rect.yMin() && local.y <= rect.yMax();
+}
+
+}  // namespace gr

@@ -31,7 +31,7 @@ public:
     void setStateTint(Color value) { stateTint_ = value; }
 
     const Material& drawMaterial() const;
-    RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+    RectTransform* rectTransform() const;
 
     // Called for every graphic of a frame before any draws, with its
     // rectangle and the canvas scale: texts lay out and put their glyphs in

@@ -10,6 +10,7 @@ namespace gr {
 
 namespace {
 Affine2 placement(Vector2 at, float degrees, Vector3 scale) {
+    if (degrees == 0.0f) return {at, {scale.x, 0}, {0, scale.y}};
     const float rad = degrees * 3.14159265358979f / 180.0f;
     const float c = std::cos(rad), s = std::sin(rad);
     return {at, Vector2{c, s} * scale.x, Vector2{-s, c} * scale.y};

@@ -16,9 +16,8 @@ namespace gr {
 namespace {
 void collect(const UIFrame& frame, GameObject& go, Canvas& canvas, std::vector<LayoutEntry>& out) {
     if (!go.activeInHierarchy()) return;
-    for (Graphic* g : go.GetComponents<Graphic>()) {
-        if (g->isActiveAndEnabled()) out.push_back({g, &canvas, frame});
-    }
+    // One graphic per object, as widgets are built.
+    if (Graphic* g = go.GetComponent<Graphic>(); g != nullptr && g->isActiveAndEnabled()) out.push_back({g, &canvas, frame});
     for (Transform* child : go.transform().children()) {
         // A canvas further down draws on its own, in its own order.
         if (child->gameObject().GetComponent<Canvas>() != nullptr) continue;
@@ -60,20 +59,24 @@ void UISystem::frameStart() {
     if (InputSystem* input = InputSystem::find()) events_.process(*input, layout_);
 }
 
+void UISystem::buildDrawList(DrawList& list) {
+    list.clear();
+    list.setEmissionLayerMask(0);  // the interface gives off no glow
+    list.beginItem(0);
+    const std::vector<LayoutEntry> entries = layOut();
+    // Texts put their glyphs in the atlases first, so no atlas grows while the list is filled.
+    for (const LayoutEntry& e : entries) e.graphic->prepare(e.frame.rect, e.canvas->scaleFactor());
+    for (const LayoutEntry& e : entries) {
+        UIMesh mesh(list, e.frame.toScreen, e.graphic->drawMaterial(), e.graphic->stateTint(), e.canvas->scaleFactor());
+        e.graphic->populate(mesh, e.frame.rect);
+    }
+}
+
 void UISystem::draw(RenderDevice& device) {
     if (device.isHeadless()) return;
     try {
-        const std::vector<LayoutEntry> entries = layOut();
-        if (entries.empty()) return;
-        for (const LayoutEntry& e : entries) e.graphic->prepare(e.frame.rect, e.canvas->scaleFactor());
-        drawList_.clear();
-        drawList_.setEmissionLayerMask(0);
-        drawList_.beginItem(0);
-        for (const LayoutEntry& e : entries) {
-            UIMesh mesh(drawList_, e.frame.toScreen, e.graphic->drawMaterial(), e.graphic->stateTint(),
-                        e.canvas->scaleFactor());
-            e.graphic->populate(mesh, e.frame.rect);
-        }
+        buildDrawList(drawList_);
+        if (drawList_.batches().empty()) return;
         const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
         CameraPass pass;
         pass.clear = false;

@@ -36,6 +36,8 @@ public:
 
     // Draws every canvas over what the cameras drew.
     void draw(RenderDevice& device);
+    // The geometry of every canvas as laid out now, in screen pixels, bottom to top.
+    static void buildDrawList(DrawList& list);
     // What the last draw sent to the device.
     const DrawList& lastDrawList() const { return drawList_; }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/Log.h"
 #include "platform/ui/FontLibrary.h"
 
 namespace gr {
@@ -19,16 +18,8 @@ float CircularText::radiusIn(const Rect& rect) const {
 void CircularText::prepare(const Rect& /*rect*/, float canvasScale) {
     face_ = nullptr;
     letters_.clear();
-    FontLibrary* library = FontLibrary::current();
-    Font* f = nullptr;
-    if (library != nullptr) f = fontStyle == FontStyle::Bold ? library->findBold(font) : library->find(font);
-    if (f == nullptr) {
-        if (reportedMissing_ != font) {
-            reportedMissing_ = font;
-            Log::Error("circular text on \"" + name() + "\": there is no font \"" + font + "\"");
-        }
-        return;
-    }
+    Font* f = findTextFont(font, fontStyle, name(), reportedMissing_);
+    if (f == nullptr) return;
     if (fontSize <= 0 || canvasScale <= 0) return;
     face_ = &f->face(static_cast<int>(std::lround(fontSize * canvasScale)));
     unitsPerPixel_ = fontSize / static_cast<float>(face_->pixelSize());

@@ -8,21 +8,26 @@
 
 namespace gr {
 
-Font* Text::resolveFont() {
+Font* findTextFont(const std::string& font, FontStyle style, const std::string& owner, std::string& reported) {
     FontLibrary* library = FontLibrary::current();
     Font* f = nullptr;
-    if (library != nullptr) f = fontStyle == FontStyle::Bold ? library->findBold(font) : library->find(font);
-    if (f == nullptr && reportedMissing_ != font) {
-        reportedMissing_ = font;
-        Log::Error("text on \"" + name() + "\": " +
+    if (library != nullptr) f = style == FontStyle::Bold ? library->findBold(font) : library->find(font);
+    if (f == nullptr && reported != font) {
+        reported = font;
+        Log::Error("text on \"" + owner + "\": " +
                    (library == nullptr ? std::string("no fonts are loaded") : "there is no font \"" + font + "\""));
     }
     return f;
 }
 
+Font* Text::resolveFont() { return findTextFont(font, fontStyle, name(), reportedMissing_); }
+
 const TextLayoutResult* Text::layout(const Rect& rect, float canvasScale) {
     Font* f = resolveFont();
-    if (f == nullptr || fontSize <= 0 || canvasScale <= 0) return nullptr;
+    if (f == nullptr || fontSize <= 0 || canvasScale <= 0) {
+        laidOut_ = false;  // nothing to draw, not the last layout
+        return nullptr;
+    }
     const int pixels = static_cast<int>(std::lround(fontSize * canvasScale));
     FontFace& face = f->face(pixels);
     Key key{text, &face, rect.width, rect.height, fontSize, lineSpacing, alignment, wrap};

@@ -19,6 +19,11 @@ enum class FontStyle { Normal = 0, Bold = 1 };
 
 class Font;
 
+// The font a text on object `owner` draws with, from the current library;
+// null when there is none, with an error logged once per missing name
+// (`reported` remembers the name last reported).
+Font* findTextFont(const std::string& font, FontStyle style, const std::string& owner, std::string& reported);
+
 class Text : public Graphic {
 public:
     std::string text;

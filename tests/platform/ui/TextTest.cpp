@@ -5,6 +5,12 @@
 #include <string>
 
 #include "foundation/Errors.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/TextLayout.h"
 
@@ -48,6 +54,30 @@ TEST_F(TextTest, TheBuildCarriesBothDejaVuFacesAndAMissingFontIsAnErrorNamingIts
         EXPECT_EQ(std::string(e.what()).rfind("fonts/DejaVuSans-Bold.ttf: ", 0), 0u) << e.what();
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(TextTest, ATextDrawsItsGlyphsAndATextInAnUnknownFontIsReportedOnceByName) {
+    FontLibrary::setCurrent(library);
+    Engine engine;
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    GameObject& go = root->CreateChild("Coins");
+    go.AddComponent<RectTransform>()->stretchToParent();
+    auto* text = go.AddComponent<Text>();
+    text->text = "COINS +25";
+    DrawList list;
+    UISystem::buildDrawList(list);
+    EXPECT_EQ(list.quadCount(), 8u) << "one quad per letter, none for the space";
+
+    text->font = "Comic";
+    LogCapture log;
+    UISystem::buildDrawList(list);
+    UISystem::buildDrawList(list);
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
+    EXPECT_TRUE(log.contains("text on \"Coins\": there is no font \"Comic\"")) << log.text();
+    EXPECT_EQ(list.quadCount(), 0u);
+    FontLibrary::setCurrent(nullptr);
 }
 
 TEST_F(TextTest, Utf8DecodesAndBadBytesShowAsReplacementCharacters) {

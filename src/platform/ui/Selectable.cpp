@@ -38,6 +38,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::refreshLook() {
+    if (!targetGraphic) targetGraphic = GetComponent<Graphic>();  // a graphic added after the widget
     Graphic* g = targetGraphic.get();
     if (g == nullptr) return;
     const SelectionState state = currentSelectionState();

@@ -337,7 +337,12 @@ void readBlend(FieldReader& r, std::string_view key, CameraBlend& out) {
     CameraBlend value = out;
     blend.read("style", value.style);
     blend.read("time", value.time, OPTIONAL, NON_NEGATIVE);
-    blend.readList("customCurve", value.customCurve);
+    std::vector<CurveKey> keys;
+    if (blend.readList("customCurve", keys)) {
+        std::vector<Keyframe> frames;
+        for (const CurveKey& k : keys) frames.push_back({k.time, k.value, 0.0f, 0.0f});
+        value.customCurve = AnimationCurve::Straight(std::move(frames));
+    }
     if (value.style == BlendStyle::Custom && value.customCurve.empty()) {
         blend.report("customCurve", "a Custom blend needs a curve of [time, value] keys");
     }

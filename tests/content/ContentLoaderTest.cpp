@@ -94,6 +94,19 @@ TEST(ContentLoader, CleanFixtureResolvesReferencesToTheLoadedRecords) {
     EXPECT_EQ(content.all<VehicleProperties>().size(), 2u);
 }
 
+TEST(ContentLoader, CustomBlendCurveRunsStraightBetweenItsKeys) {
+    const Json curve = Json::array({Json::array({1, 1}), Json::array({0, 0}), Json::array({0.5, 0.8})});
+    const ContentLoadResult result = loadContent(edited(
+        fixtureFiles(), {setValue("database.json", "/defaultBlend", Json{{"style", "Custom"}, {"time", 2}, {"customCurve", curve}})}));
+    ASSERT_TRUE(result.content) << result.problems.text();
+    const CameraBlend& blend = result.content->database().defaultBlend;
+    EXPECT_EQ(blend.style, BlendStyle::Custom);
+    EXPECT_FLOAT_EQ(blend.time, 2.0f);
+    // Keys given out of order are sorted by time.
+    EXPECT_NEAR(blend.amountAt(0.25f), 0.4f, 1e-5f);
+    EXPECT_NEAR(blend.amountAt(0.75f), 0.9f, 1e-5f);
+}
+
 struct BrokenCase {
     const char* name;
     std::vector<test::Edit> edits;

@@ -140,12 +140,13 @@ public:
     // stops if the object is destroyed.
     template <typename F>
     void forEachBehaviourWith(std::uint32_t hooks, F&& fn) {
-        const Ref<GameObject> self(this);
+        Ref<GameObject> self;  // taken before the first call, which may destroy the object
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
             Component* c = components_[i].get();
             // Only behaviour types have hook flags.
             if ((c->type_->hooks & hooks) == 0 || c->destroyed_ || !c->awake_) continue;
+            if (!self) self.reset(this);
             fn(static_cast<Behaviour&>(*c));
             if (!self) return;
         }

@@ -168,6 +168,10 @@ void Collider2D::OnEnable() {
     PhysicsWorld& world = PhysicsWorld::current();
     rt_->world = &world;
     rt_->transform = &transform();
+    // Contacts hold weak references to the collider and visit its object:
+    // make their lifelines now rather than in the step.
+    (void)lifeline();
+    (void)gameObject().lifeline();
     world.addCollider(*this);
     world.markDirty(*this);
 }

@@ -22,6 +22,28 @@ using detail::toRadians;
 namespace {
 Collider2D* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
+// Walks `list` calling `visit(item)`. The items lie all over memory, so
+// each item's `state(item)` (an address computed without reading) is asked
+// for a few items ahead, and a little later `ahead(item)` asks for what
+// visiting it will read through that state (its transform, its object).
+template <typename T, typename State, typename Ahead, typename Visit>
+void walkPrefetched(const std::vector<T*>& list, State&& state, Ahead&& ahead, Visit&& visit) {
+    constexpr std::size_t AHEAD = 12;
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * AHEAD < count) __builtin_prefetch(state(list[i + 2 * AHEAD]));
+        if (i + AHEAD < count) ahead(*list[i + AHEAD]);
+        visit(*list[i]);
+    }
+}
+
+// Asks for every cache line of a transform (they are read and written
+// throughout: parent, local pose, cached world pose, version).
+void prefetchTransform(const Transform* t) {
+    const char* p = reinterpret_cast<const char*>(t);
+    for (std::size_t offset = 0; offset < sizeof(Transform); offset += 64) __builtin_prefetch(p + offset);
+}
+
 int depthOf(const Transform& t) {
     int depth = 0;
     for (const Transform* p = t.parent(); p != nullptr; p = p->parent()) ++depth;
@@ -169,10 +191,20 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::syncTransforms() {
-    for (Rigidbody2D* rb : bodies_) {
-        if (rb->rt_->transform->version() != rb->rt_->syncedVersion) pushTransform(*rb);
-    }
-    for (Collider2D* c : colliders_) checkCollider(*c);
+    const auto bodyState = [](const Rigidbody2D* rb) { return &*rb->rt_; };
+    const auto colliderState = [](const Collider2D* c) { return &*c->rt_; };
+    walkPrefetched(
+        bodies_, bodyState, [](const Rigidbody2D& rb) { prefetchTransform(rb.rt_->transform); },
+        [&](Rigidbody2D& rb) {
+            if (rb.rt_->transform->version() != rb.rt_->syncedVersion) pushTransform(rb);
+        });
+    walkPrefetched(
+        colliders_, colliderState,
+        [](const Collider2D& c) {
+            prefetchTransform(c.rt_->transform);
+            __builtin_prefetch(&c.gameObject());
+        },
+        [&](Collider2D& c) { checkCollider(c); });
     flushPending();
 }
 
@@ -247,26 +279,28 @@ void PhysicsWorld::writePose(Rigidbody2D& rb) {
 
 void PhysicsWorld::writeBack() {
     nested_.clear();
-    for (Rigidbody2D* rb : bodies_) {
-        if (rb->rt_->transform->parent() == nullptr) {
-            writePose(*rb);
+    const auto stateOf = [](const auto* item) { return &*item->rt_; };
+    const auto transformAhead = [](const auto& item) { prefetchTransform(item.rt_->transform); };
+    walkPrefetched(bodies_, stateOf, transformAhead, [&](Rigidbody2D& rb) {
+        if (rb.rt_->transform->parent() == nullptr) {
+            writePose(rb);
         } else {
-            rb->rt_->depth = depthOf(*rb->rt_->transform);
-            nested_.push_back(rb);
+            rb.rt_->depth = depthOf(*rb.rt_->transform);
+            nested_.push_back(&rb);
         }
-    }
+    });
     // Bodies under other objects go parents first, so a child's pose is
     // written after its parent has moved it. Nested bodies that were not
     // written but moved with a parent follow their transform at the next sync.
     std::sort(nested_.begin(), nested_.end(),
               [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->rt_->depth < b->rt_->depth; });
     for (Rigidbody2D* rb : nested_) writePose(*rb);
-    for (Collider2D* c : colliders_) {
-        const Transform& t = *c->rt_->transform;
-        if (t.version() == c->rt_->syncedVersion) continue;
+    walkPrefetched(colliders_, stateOf, transformAhead, [](Collider2D& c) {
+        const Transform& t = *c.rt_->transform;
+        if (t.version() == c.rt_->syncedVersion) return;
         (void)t.position();
-        c->rt_->syncedVersion = t.version();
-    }
+        c.rt_->syncedVersion = t.version();
+    });
 }
 
 // ---------------------------------------------------------------- queries

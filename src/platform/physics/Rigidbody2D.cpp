@@ -83,6 +83,8 @@ void Rigidbody2D::OnEnable() {
     PhysicsWorld& world = PhysicsWorld::current();
     rt_->world = &world;
     rt_->transform = &transform();
+    (void)lifeline();  // contacts hold weak references to the body
+    (void)gameObject().lifeline();
     if (rt_->body == nullptr) {
         createBody();
     } else {

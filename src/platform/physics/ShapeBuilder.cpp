@@ -47,7 +47,7 @@ Placement2D Placement2D::world(const Transform& transform) {
 }
 
 bool ShapeBuilder::addConvex(std::span<const Vector2> points, std::vector<ShapePiece>& out) {
-    PolygonDecomposition::weldedHull(points, MIN_FEATURE, hull_);
+    PolygonDecomposition::weldedHull(points, MIN_FEATURE, hull_, scratch_);
     if (hull_.size() < 3 || hull_.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return false;
     if (PolygonDecomposition::signedArea2(hull_) <= MIN_FEATURE * MIN_FEATURE) return false;
     ShapePiece piece;
@@ -81,7 +81,7 @@ bool ShapeBuilder::build(const ColliderOutline& outline, const Placement2D& plac
                 return true;
             }
             triangles_.clear();
-            const bool complete = PolygonDecomposition::triangulate(placed_, triangles_);
+            const bool complete = PolygonDecomposition::triangulate(placed_, triangles_, ring_);
             for (const auto& t : triangles_) addConvex(t, out);
             return complete;
         }

@@ -36,10 +36,11 @@ TEST(PolygonDecompositionTest, ConvexityAndWinding) {
 }
 
 TEST(PolygonDecompositionTest, TriangulationCoversTheOutlineExactlyInEitherWinding) {
+    std::vector<Vector2> scratch;
     std::vector<Vector2> l{{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 3}, {0, 3}};
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<PolygonDecomposition::Triangle> triangles;
-        EXPECT_TRUE(PolygonDecomposition::triangulate(l, triangles));
+        EXPECT_TRUE(PolygonDecomposition::triangulate(l, triangles, scratch));
         EXPECT_EQ(triangles.size(), l.size() - 2);
         EXPECT_NEAR(area(triangles), 5.0f, 1e-5f);
         for (const auto& t : triangles) EXPECT_GT(PolygonDecomposition::signedArea2(t), 0.0f);
@@ -48,18 +49,18 @@ TEST(PolygonDecompositionTest, TriangulationCoversTheOutlineExactlyInEitherWindi
     // A bow tie has no simple outline.
     std::vector<PolygonDecomposition::Triangle> triangles;
     const std::vector<Vector2> bowTie{{0, 0}, {2, 2}, {2, 0}, {0, 2}};
-    EXPECT_FALSE(PolygonDecomposition::triangulate(bowTie, triangles));
+    EXPECT_FALSE(PolygonDecomposition::triangulate(bowTie, triangles, scratch));
 }
 
 TEST(PolygonDecompositionTest, TheWeldedHullDropsNearPointsAndInnerPoints) {
-    std::vector<Vector2> hull;
+    std::vector<Vector2> hull, scratch;
     PolygonDecomposition::weldedHull({{{0, 0}, {1, 0}, {1.0001f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 1}, {0.5f, 0}}}, 0.0025f,
-                                     hull);
+                                     hull, scratch);
     EXPECT_EQ(hull.size(), 4u);
     EXPECT_GT(PolygonDecomposition::signedArea2(hull), 0.0f);
-    PolygonDecomposition::weldedHull({{{0, 0}, {0.001f, 0}, {0, 0.001f}}}, 0.0025f, hull);
+    PolygonDecomposition::weldedHull({{{0, 0}, {0.001f, 0}, {0, 0.001f}}}, 0.0025f, hull, scratch);
     EXPECT_TRUE(hull.empty());
-    PolygonDecomposition::weldedHull({{{0, 0}, {1, 1}, {2, 2}}}, 0.0025f, hull);
+    PolygonDecomposition::weldedHull({{{0, 0}, {1, 1}, {2, 2}}}, 0.0025f, hull, scratch);
     EXPECT_LT(hull.size(), 3u);
 }
 

@@ -30,7 +30,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--report", o.report, "write a JSON report of the run when it stops (- for stdout)")
         ->type_name("FILE|-");
     app.add_option("--screenshot", o.screenshot, "write the last rendered frame as PNG")->type_name("FILE");
-    app.add_option("--data-dir", o.dataDir, "where save.db lives")->type_name("DIR");
+    app.add_option("--data-dir", o.dataDir,
+                   "where save.db lives (default $XDG_DATA_HOME/gravity-rover, else ~/.local/share/gravity-rover)")
+        ->type_name("DIR");
     app.add_option("--content", o.contentDir, "content root (default: the built content next to the executable)")
         ->type_name("DIR");
     app.add_flag("--validate-content", o.validateContent,

@@ -28,6 +28,8 @@
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
+#include "progress/DataAndReferencesManager.h"
+#include "progress/ProgressStartup.h"
 
 namespace gr {
 
@@ -71,6 +73,21 @@ public:
     }
     CurrentServices(const CurrentServices&) = delete;
     CurrentServices& operator=(const CurrentServices&) = delete;
+};
+
+// The player's saved progress, loaded for the run and let go at its end
+// (the store writes its warnings to the error stream until then).
+class LoadedProgress {
+public:
+    LoadedProgress() = default;
+    ~LoadedProgress() {
+        if (!loaded) return;
+        TemplateRecords::use(nullptr);
+        DataAndReferencesManager::unload();
+    }
+    LoadedProgress(const LoadedProgress&) = delete;
+    LoadedProgress& operator=(const LoadedProgress&) = delete;
+    bool loaded = false;
 };
 
 std::uint64_t clockSeed() {
@@ -122,9 +139,19 @@ int GameApp::run() {
     if (!std::filesystem::is_directory(content, ec)) {
         return fail(content.string() + ": no content folder there (see --content)");
     }
+    // Before the first scene: the content records and the saved player.
+    LoadedProgress progress;
+    const std::optional<std::string> dataDir =
+        options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
+    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
+    progress.loaded = true;
     try {
-        sprites_ = SpriteRegistry::load(content / "art");
-        shaders_ = ShaderLibrary::load(content / "shaders");
+        // A headless run draws nothing, so content without pictures or
+        // shaders (test fixtures, trimmed content) runs without them.
+        const bool noArt = options_.headless && !std::filesystem::exists(content / "art" / "sprites.json", ec);
+        const bool noShaders = options_.headless && !std::filesystem::exists(content / "shaders" / "shaders.json", ec);
+        sprites_ = noArt ? std::make_unique<SpriteRegistry>() : SpriteRegistry::load(content / "art");
+        shaders_ = noShaders ? std::make_unique<ShaderLibrary>() : ShaderLibrary::load(content / "shaders");
         if (!options_.headless) {
             WindowOptions wo;
             wo.width = options_.width;
@@ -141,18 +168,14 @@ int GameApp::run() {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
-    // The player's progress is loaded before the first scene; damaged saves are
-    // moved aside with a warning and a fresh record starts.
-    const std::optional<std::string> dataDir =
-        options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
-    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
-    struct ProgressUnload {
-        ~ProgressUnload() {
-            TemplateRecords::use(nullptr);
-            DataAndReferencesManager::unload();
-        }
-    } progressUnload;
-    // Templates may name records, so they are read once the content is.
+    std::unique_ptr<IApplicationServices> services;
+    if (window_) {
+        services = std::make_unique<DesktopApplicationServices>();
+    } else {
+        services = std::make_unique<HeadlessApplicationServices>();
+    }
+    const CurrentServices current(*sprites_, *shaders_, *services);
+    // Templates name records, sprites and materials, so they are read once those are loaded.
     TemplateRecords::use(DataAndReferencesManager::content.get());
     templates_ = std::make_unique<TemplateLibrary>();
     if (std::filesystem::is_directory(content / "templates", ec)) {
@@ -161,13 +184,6 @@ int GameApp::run() {
             return 1;
         }
     }
-    std::unique_ptr<IApplicationServices> services;
-    if (window_) {
-        services = std::make_unique<DesktopApplicationServices>();
-    } else {
-        services = std::make_unique<HeadlessApplicationServices>();
-    }
-    const CurrentServices current(*sprites_, *shaders_, *services);
     return runEngine(*services);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The running program: content loading, the window or headless graphics,
+// The running program: content and saved progress, the window or headless graphics,
 // the engine and its frame loop, and the end of the run (screenshot, exit
 // code). main() parses the command line and hands the options here.
 //

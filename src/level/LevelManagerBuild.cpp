@@ -80,7 +80,7 @@ void fitToSprite(BoxCollider2D& collider, const SpriteRenderer* renderer) {
     collider.setSize({b.size().x, b.size().y});
 }
 
-PhysicsMaterial2D surfaceOf(const PhysicsMaterial* record) {
+PhysicsMaterial2D surfaceOf(const PhysicsMaterialRecord* record) {
     PhysicsMaterial2D surface;
     if (record != nullptr) {
         surface.friction = record->friction;

@@ -41,9 +41,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // `env` goes before the program (e.g. "SDL_VIDEODRIVER=offscreen").
+    // `env` goes before the program (e.g. "SDL_VIDEODRIVER=offscreen"); the
+    // save file goes to the test's own folder.
     ProgramRun run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") const {
-        const std::string command = "env " + env + " " + (BUILD / "gravity-rover").string() + " " + args + " >" +
+        const std::string command = "env " + env + " XDG_DATA_HOME=" + (dir / "data").string() + " " +
+                                    (BUILD / "gravity-rover").string() + " " + args + " >" +
                                     (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
         const int status = std::system(command.c_str());
         ProgramRun r;
@@ -107,10 +109,12 @@ TEST_F(GameExecutableTest, BadOptionsExitWith2AndTheUsage) {
 }
 
 TEST_F(GameExecutableTest, ABrokenPictureStopsTheStartNamingTheFile) {
-    // Content whose art is the built art but for one unreadable picture.
+    // The built content but for one unreadable picture.
     const fs::path content = dir / "content";
     fs::create_directories(content / "art");
-    fs::create_directory_symlink(BUILD / "content" / "shaders", content / "shaders");
+    for (const auto& entry : fs::directory_iterator(BUILD / "content")) {
+        if (entry.path().filename() != "art") fs::create_symlink(entry.path(), content / entry.path().filename());
+    }
     for (const auto& entry : fs::directory_iterator(BUILD / "content" / "art")) {
         if (entry.path().filename() != "diamond.png") {
             fs::create_symlink(entry.path(), content / "art" / entry.path().filename());
@@ -120,6 +124,21 @@ TEST_F(GameExecutableTest, ABrokenPictureStopsTheStartNamingTheFile) {
     const ProgramRun r = run("--frames 1 --content " + content.string());
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("art/diamond.png: not a readable picture"), std::string::npos) << r.err;
+
+    // Headless, content without pictures is fine; pictures that are there must be sound.
+    const fs::path noArt = dir / "no-art";
+    fs::create_directories(noArt);
+    for (const auto& entry : fs::directory_iterator(BUILD / "content")) {
+        if (entry.path().filename() != "art") fs::create_symlink(entry.path(), noArt / entry.path().filename());
+    }
+    EXPECT_EQ(run("--headless --frames 1 --content " + noArt.string()).exitCode, 0);
+    EXPECT_EQ(run("--headless --frames 1 --content " + content.string()).exitCode, 0) << "headless reads no picture";
+    fs::remove(content / "shaders");
+    fs::create_directories(content / "shaders");
+    std::ofstream(content / "shaders" / "shaders.json") << "{";
+    const ProgramRun brokenShaders = run("--headless --frames 1 --content " + content.string());
+    EXPECT_EQ(brokenShaders.exitCode, 1);
+    EXPECT_NE(brokenShaders.err.find("shaders/shaders.json: not valid JSON"), std::string::npos) << brokenShaders.err;
 
     const ProgramRun missing = run("--headless --frames 1 --content " + (dir / "nowhere").string());
     EXPECT_EQ(missing.exitCode, 1);

@@ -35,37 +35,38 @@ bool PolygonDecomposition::isConvex(std::span<const Vector2> points) {
     return sign != 0;
 }
 
-void PolygonDecomposition::weldedHull(std::span<const Vector2> points, float weldDistance, std::vector<Vector2>& out) {
+void PolygonDecomposition::weldedHull(std::span<const Vector2> points, float weldDistance, std::vector<Vector2>& out,
+                                      std::vector<Vector2>& scratch) {
     const float weld2 = weldDistance * weldDistance;
-    // Unique points, as Box2D welds them.
-    std::vector<Vector2> unique;
-    unique.reserve(points.size());
+    // Unique points, as Box2D welds them, sorted for the monotone chain.
+    std::vector<Vector2>& unique = scratch;
+    unique.clear();
     for (const Vector2& p : points) {
-        const bool near = std::any_of(unique.begin(), unique.end(),
-                                      [&](const Vector2& q) { return (p - q).sqrMagnitude() < weld2; });
+        const bool near =
+            std::any_of(unique.begin(), unique.end(), [&](const Vector2& q) { return (p - q).sqrMagnitude() < weld2; });
         if (!near) unique.push_back(p);
     }
     out.clear();
     if (unique.size() < 3) return;
-    // Monotone chain.
-    std::vector<Vector2>& sorted = unique;
-    std::sort(sorted.begin(), sorted.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<Vector2> hull(2 * sorted.size());
+    std::sort(unique.begin(), unique.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    out.resize(2 * unique.size());
     std::size_t k = 0;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        while (k >= 2 && cross(hull[k - 2], hull[k - 1], sorted[i]) <= 0.0f) --k;
-        hull[k++] = sorted[i];
+    for (std::size_t i = 0; i < unique.size(); ++i) {
+        while (k >= 2 && cross(out[k - 2], out[k - 1], unique[i]) <= 0.0f) --k;
+        out[k++] = unique[i];
     }
-    for (std::size_t i = sorted.size() - 1, lower = k + 1; i > 0; --i) {
-        while (k >= lower && cross(hull[k - 2], hull[k - 1], sorted[i - 1]) <= 0.0f) --k;
-        hull[k++] = sorted[i - 1];
+    for (std::size_t i = unique.size() - 1, lower = k + 1; i > 0; --i) {
+        while (k >= lower && cross(out[k - 2], out[k - 1], unique[i - 1]) <= 0.0f) --k;
+        out[k++] = unique[i - 1];
     }
-    hull.resize(k > 0 ? k - 1 : 0);
-    out.assign(hull.begin(), hull.end());
+    out.resize(k > 0 ? k - 1 : 0);
 }
 
-bool PolygonDecomposition::triangulate(std::span<const Vector2> outline, std::vector<Triangle>& out) {
-    std::vector<Vector2> ring(outline.begin(), outline.end());
+bool PolygonDecomposition::triangulate(std::span<const Vector2> outline, std::vector<Triangle>& out,
+                                       std::vector<Vector2>& scratch) {
+    std::vector<Vector2>& ring = scratch;
+    ring.assign(outline.begin(), outline.end());
     if (ring.size() < 3) return false;
     if (signedArea2(ring) < 0.0f) std::reverse(ring.begin(), ring.end());
     while (ring.size() > 3) {

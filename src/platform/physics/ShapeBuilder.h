@@ -71,6 +71,8 @@ private:
 
     std::vector<Vector2> placed_;
     std::vector<Vector2> hull_;
+    std::vector<Vector2> scratch_;
+    std::vector<Vector2> ring_;
     std::vector<PolygonDecomposition::Triangle> triangles_;
 };
 

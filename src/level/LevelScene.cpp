@@ -23,6 +23,9 @@
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
 
 #if __has_include("effects/FullScreenSprite.h")
@@ -37,9 +40,6 @@ namespace {
 constexpr float CAMERA_Z = -10.0f;
 constexpr float BACKGROUND_Z = 20.0f;
 constexpr int MINIMAP_DEPTH = -5;
-constexpr int HUD_DEPTH = 10;
-constexpr float HUD_MARGIN = 0.3f;
-constexpr float MINIMAP_FRAME_BORDER = 0.35f;
 const Color MINIMAP_BACKGROUND{0.02f, 0.03f, 0.09f, 1.0f};
 
 std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
@@ -142,33 +142,23 @@ CameraController* addCameraController() {
 
 // The minimap camera over the level, and its picture in the HUD's top-right corner.
 void addMiniMap(const Database& db) {
-    GameObject* hudObject = GameObject::Create("HUD Camera");
-    hudObject->transform().setPosition({LevelScene::HUD_OFFSET, LevelScene::HUD_OFFSET, CAMERA_Z});
-    auto* hud = hudObject->AddComponent<Camera>();
-    hud->orthographicSize = LevelScene::HUD_SIZE;
-    hud->clearFlags = CameraClearFlags::Nothing;
-    hud->cullingMask = layerBit(Layers::UI);
-    hud->depth = HUD_DEPTH;
-
-    const float half = LevelScene::MINIMAP_WIDTH * 0.5f;
-    const Vector3 corner{LevelScene::HUD_OFFSET + LevelScene::HUD_SIZE * screenAspect() - half - HUD_MARGIN,
-                         LevelScene::HUD_OFFSET + LevelScene::HUD_SIZE - half - HUD_MARGIN, 0};
-    GameObject* frame = GameObject::Create("MiniMap Frame");
-    frame->setLayer(Layers::UI);
-    frame->transform().setPosition(corner);
-    auto* frameRenderer = frame->AddComponent<SpriteRenderer>();
-    frameRenderer->sprite = spriteNamed("minimap-frame");
-    frameRenderer->drawMode = SpriteDrawMode::Sliced;
-    frameRenderer->size = {LevelScene::MINIMAP_WIDTH + 2 * MINIMAP_FRAME_BORDER,
-                           LevelScene::MINIMAP_WIDTH + 2 * MINIMAP_FRAME_BORDER};
-    frameRenderer->sortingLayer = SortingLayer("UI");
-    GameObject* image = GameObject::Create("MiniMap Image");
-    image->setLayer(Layers::UI);
-    image->transform().setPosition(corner);
-    image->transform().setLocalScale({LevelScene::MINIMAP_WIDTH, LevelScene::MINIMAP_WIDTH, 1});
-    auto* picture = image->AddComponent<SpriteRenderer>();
-    picture->sortingLayer = SortingLayer("UI");
-    picture->sortingOrder = 1;
+    GameObject* hud = GameObject::Create("MiniMap Canvas");
+    hud->setLayer(Layers::UI);
+    hud->AddComponent<RectTransform>();
+    hud->AddComponent<Canvas>();
+    GameObject& frame = hud->CreateChild("MiniMap Frame");
+    frame.setLayer(Layers::UI);
+    frame.AddComponent<RectTransform>()->pin({1, 1}, {LevelScene::MINIMAP_FRAME_SIZE, LevelScene::MINIMAP_FRAME_SIZE},
+                                             {-LevelScene::MINIMAP_MARGIN, -LevelScene::MINIMAP_MARGIN});
+    auto* frameImage = frame.AddComponent<UIImage>();
+    frameImage->sprite = spriteNamed("minimap-frame");
+    frameImage->type = UIImage::Type::Sliced;
+    GameObject& image = frame.CreateChild("MiniMap Image");
+    image.setLayer(Layers::UI);
+    auto* imageRect = image.AddComponent<RectTransform>();
+    imageRect->stretchToParent();
+    imageRect->sizeDelta = {-2 * LevelScene::MINIMAP_FRAME_BORDER, -2 * LevelScene::MINIMAP_FRAME_BORDER};
+    auto* picture = image.AddComponent<UIImage>();
 
     // Over the whole ring when it is centred on the galaxy.
     GameObject* minimapObject = GameObject::Create("MiniMap Camera");

@@ -1,7 +1,7 @@
 #pragma once
 // The game scene, where a level is played: the output camera with its
 // director, the four shots and two target groups of the camera controller,
-// the minimap camera and its picture on the HUD, the space background, and
+// the minimap camera and its picture on a canvas, the space background, and
 // the level manager, which builds the level when the scene loads.
 #include <iosfwd>
 
@@ -18,11 +18,11 @@ public:
     // units from the centre to the top of the screen.
     static constexpr float NEAR_SIZE = 8.0f;
     static constexpr float DISTANT_SIZE = 18.0f;
-    // How far the HUD camera looks from the level, so it sees only the HUD.
-    static constexpr float HUD_OFFSET = 100000.0f;
-    static constexpr float HUD_SIZE = 5.0f;
-    // Width of the minimap on the HUD, in HUD units (the screen is 2 x HUD_SIZE tall).
-    static constexpr float MINIMAP_WIDTH = 2.6f;
+    // The minimap on the HUD, in canvas units (1080 to the screen's height):
+    // its framed square, the frame's border and the gap to the screen's corner.
+    static constexpr float MINIMAP_FRAME_SIZE = 320.0f;
+    static constexpr float MINIMAP_FRAME_BORDER = 22.0f;
+    static constexpr float MINIMAP_MARGIN = 24.0f;
     static constexpr Color SPACE{0.05f, 0.04f, 0.12f, 1.0f};
 
     // Lets template fields name the records of the content the start-up

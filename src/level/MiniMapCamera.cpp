@@ -9,9 +9,8 @@ void MiniMapCamera::SetTarget(const Component& target) { follow = target.transfo
 void MiniMapCamera::Start() {
     texture_ =
         std::make_shared<RenderTexture>(TEXTURE_SIZE, TEXTURE_SIZE, DEPTH_BITS, RenderTextureFormat::ARGB32, "MiniMap");
-    // The picture is the texture at one world unit across, so the HUD scales
-    // it to the size it wants.
-    picture_ = Sprite::create("minimap", texture_, static_cast<float>(TEXTURE_SIZE));
+    // The HUD stretches the picture over its own rectangle.
+    picture_ = Sprite::create("minimap", texture_);
     if (renderImage) renderImage->sprite = picture_.get();
     if (mmCam) {
         mmCam->targetTexture = texture_;

@@ -9,7 +9,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/RenderTexture.h"
 #include "platform/graphics/Sprite.h"
-#include "platform/graphics/SpriteRenderer.h"
+#include "platform/ui/UIImage.h"
 
 namespace gr {
 
@@ -21,7 +21,7 @@ public:
     // What the camera follows; none until a vehicle is armed.
     Ref<Transform> follow;
     // The HUD picture that shows the minimap texture.
-    Ref<SpriteRenderer> renderImage;
+    Ref<UIImage> renderImage;
     Ref<Camera> mmCam;
 
     MiniMapCamera() = default;

@@ -153,7 +153,7 @@ TEST(CameraControllerTest, TheMinimapStaysWhereItWasPutUntilItHasATargetAndDraws
     auto* camera = go->AddComponent<Camera>();
     camera->setEnabled(false);
     GameObject* hud = GameObject::Create("MiniMap Picture");
-    auto* picture = hud->AddComponent<SpriteRenderer>();
+    auto* picture = hud->AddComponent<UIImage>();
     auto* minimap = go->AddComponent<MiniMapCamera>();
     minimap->mmCam = camera;
     minimap->renderImage = picture;

@@ -19,7 +19,7 @@ bool AbsorberBase::ShouldPreventAbsorb(const Collider2D& collider) const {
     return collider.gameObject().layer() != LevelHooks::vehicleLayer();
 }
 
-void AbsorberBase::InvokeOnAbsorbed(GameObject* target) { OnAbsorbed.invoke(target); }
+void AbsorberBase::InvokeOnAbsorbed(GameObject& target) { OnAbsorbed.invoke(&target); }
 
 void AbsorberBase::OnTriggerEnter2D(Collider2D& other) {
     if (ShouldPreventAbsorb(other)) return;

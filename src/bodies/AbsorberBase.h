@@ -56,8 +56,7 @@ protected:
     // collider is a trigger; this absorber has triggered already; the
     // collider's object is not on the vehicle layer.
     bool ShouldPreventAbsorb(const Collider2D& collider) const;
-    // Raises OnAbsorbed(target); null when the target is gone.
-    void InvokeOnAbsorbed(GameObject* target);
+    void InvokeOnAbsorbed(GameObject& target);
 };
 
 }  // namespace gr

@@ -53,6 +53,15 @@ void Blackhole::SetUp(const BlackholeProperties* blackholeProperties, Vector2 pl
     lerpingInterval = Time::fixedDeltaTime() / timeResolution;
 }
 
+void Blackhole::SetUp(const BlackholeProperties* blackholeProperties, Vector2 placement,
+                      const std::string& blackholeShader) {
+    std::shared_ptr<const Shader> shader = Shader::Find(blackholeShader);
+    if (!shader) {
+        Log::Warning("black hole \"" + name() + "\": no shader \"" + blackholeShader + "\"; its lens bends nothing");
+    }
+    SetUp(blackholeProperties, placement, std::move(shader));
+}
+
 void Blackhole::SetRadius(float radius) {
     radius_ = radius;
     if (lens) lens->radius = radius;
@@ -103,7 +112,12 @@ void Blackhole::OnTriggerEnter2D(Collider2D& other) {
                 ->SetTarget(*this)
                 ->OnComplete([this, root] {
                     if (lens) lens->setEnabled(false);
-                    InvokeOnAbsorbed(root.get());
+                    // The level ends on this even when the vehicle is gone by now.
+                    if (root) {
+                        InvokeOnAbsorbed(*root);
+                    } else {
+                        OnAbsorbed.invoke(nullptr);
+                    }
                 });
         });
 
@@ -117,7 +131,9 @@ void Blackhole::Absorb(GameObject& target) {
     Transform& t = target.transform();
     Tweens::Scale(t, Vector3::zero(), time);
     const Ref<GameObject> absorbed(target);
-    Tweens::Move(t, transform(), time)->OnComplete([this, absorbed] { InvokeOnAbsorbed(absorbed.get()); });
+    Tweens::Move(t, transform(), time)->OnComplete([this, absorbed] {
+        if (absorbed) InvokeOnAbsorbed(*absorbed);
+    });
 }
 
 void Blackhole::OnEnable() {

@@ -12,6 +12,7 @@
 // next waypoint (previous one when `inverse`), walking the path as a loop.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bodies/AbsorberBase.h"
@@ -53,6 +54,9 @@ public:
     // it at its placement; a start index outside the path starts at 0.
     void SetUp(const BlackholeProperties* blackholeProperties, Vector2 offset,
                std::shared_ptr<const Shader> blackholeShader);
+    // The same with the shader named as the database names it; an unknown
+    // name is reported and the lens then copies the picture unchanged.
+    void SetUp(const BlackholeProperties* blackholeProperties, Vector2 offset, const std::string& blackholeShader);
     // Sets the lens radius and the trigger radius (the step of every radius
     // tween). A negative radius (the collapse) leaves the trigger at 0.
     void SetRadius(float radius);

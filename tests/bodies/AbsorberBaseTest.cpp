@@ -17,7 +17,7 @@ public:
     Events* log = nullptr;
     void Absorb(GameObject& target) override {
         log->push_back("Absorb " + target.name());
-        InvokeOnAbsorbed(&target);
+        InvokeOnAbsorbed(target);
     }
 };
 

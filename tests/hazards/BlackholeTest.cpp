@@ -10,6 +10,7 @@
 #include "level/BlackholeProperties.h"
 #include "platform/engine/Log.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/ShaderLibrary.h"
 
 namespace gr::test {
 namespace {
@@ -70,6 +71,18 @@ TEST_F(BlackholeTest, SetUpPutsALensOnTheGameCameraAndSizesBothRadii) {
     EXPECT_FLOAT_EQ(hole.collider->radius(), 1.25f);
     EXPECT_FLOAT_EQ(hole.lerpingInterval, 0.2f);
     EXPECT_EQ(hole.offset, Vector2(3, 4));
+
+    // The level hands over the database's shader by name.
+    GameObject& other = object("Named", {0, 0}, Layers::HAZARD);
+    auto* named = other.AddComponent<Blackhole>();
+    named->SetUp(&record, {0, 0}, std::string(ShaderLibrary::SPRITE_SHADER));
+    ASSERT_TRUE(named->lens);
+    EXPECT_EQ(named->lens->blackholeShader, Shader::Find(ShaderLibrary::SPRITE_SHADER));
+    LogCapture log;
+    auto* unknown = object("Unknown", {0, 0}, Layers::HAZARD).AddComponent<Blackhole>();
+    unknown->SetUp(&record, {0, 0}, std::string("no-such-shader"));
+    EXPECT_TRUE(log.contains("no shader \"no-such-shader\""));
+    EXPECT_EQ(unknown->lens->material(), nullptr);
 }
 
 TEST_F(BlackholeTest, ClosesAGrowingFractionOfTheDistanceEachStepThenRestartsTheRamp) {
@@ -181,6 +194,20 @@ TEST_F(BlackholeTest, ASwallowGrowsForOneSecondCollapsesForHalfASecondAndReports
     run(1.0f);
     EXPECT_EQ(absorbedAt.size(), 2u);
     EXPECT_EQ(position(hole), heldAt);
+}
+
+TEST_F(BlackholeTest, AVehicleDestroyedMidSwallowStillGetsTheCollapseReported) {
+    path.waypoints = {{0, 0}};
+    Blackhole& hole = place({0, 0});
+    std::vector<GameObject*> absorbed;
+    Subscription s = hole.OnAbsorbed.subscribe([&](GameObject* g) { absorbed.push_back(g); });
+    GameObject& vehicle = vehicleAt({0, 0});
+    steps(1);
+    run(0.5f);
+    Object::Destroy(vehicle);
+    run(1.2f);
+    // The move into the centre died with the vehicle; the collapse still ends the level.
+    EXPECT_EQ(absorbed, (std::vector<GameObject*>{nullptr}));
 }
 
 TEST_F(BlackholeTest, WhileTheShieldIsUpATouchIsRefusedAndTheHoleDrifts) {

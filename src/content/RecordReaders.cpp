@@ -1,6 +1,5 @@
 #include "content/RecordReaders.h"
 
-#include <algorithm>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -332,21 +331,6 @@ void readPlacements(FieldReader& r, std::string_view key, Level::Placements& out
     }
 }
 
-// The curve that runs straight from key to key.
-AnimationCurve straightCurveThrough(std::vector<CurveKey> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
-    std::vector<Keyframe> frames;
-    frames.reserve(keys.size());
-    for (const CurveKey& k : keys) frames.push_back({k.time, k.value, 0.0f, 0.0f});
-    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
-        const float span = frames[i + 1].time - frames[i].time;
-        const float slope = span > 0.0f ? (frames[i + 1].value - frames[i].value) / span : 0.0f;
-        frames[i].outTangent = slope;
-        frames[i + 1].inTangent = slope;
-    }
-    return AnimationCurve(std::move(frames));
-}
-
 void readBlend(FieldReader& r, std::string_view key, CameraBlend& out) {
     FieldReader blend = r.child(key);
     if (!blend.valid()) return;
@@ -354,7 +338,11 @@ void readBlend(FieldReader& r, std::string_view key, CameraBlend& out) {
     blend.read("style", value.style);
     blend.read("time", value.time, OPTIONAL, NON_NEGATIVE);
     std::vector<CurveKey> keys;
-    if (blend.readList("customCurve", keys)) value.customCurve = straightCurveThrough(std::move(keys));
+    if (blend.readList("customCurve", keys)) {
+        std::vector<Keyframe> frames;
+        for (const CurveKey& k : keys) frames.push_back({k.time, k.value, 0.0f, 0.0f});
+        value.customCurve = AnimationCurve::Straight(std::move(frames));
+    }
     if (value.style == BlendStyle::Custom && value.customCurve.empty()) {
         blend.report("customCurve", "a Custom blend needs a curve of [time, value] keys");
     }

@@ -4,12 +4,6 @@
 
 namespace gr {
 
-namespace {
-constexpr std::array<std::string_view, 8> BLEND_STYLE_NAMES = {
-    "Cut", "EaseInOut", "EaseIn", "EaseOut", "HardIn", "HardOut", "Linear", "Custom",
-};
-}  // namespace
-
 std::span<const std::string_view> easeKindNames() {
     // Built from the tween library's own names so the two can never disagree.
     static const std::array<std::string_view, EASE_COUNT> names = [] {
@@ -19,6 +13,5 @@ std::span<const std::string_view> easeKindNames() {
     }();
     return names;
 }
-std::span<const std::string_view> blendStyleNames() { return BLEND_STYLE_NAMES; }
 
 }  // namespace gr

@@ -32,7 +32,4 @@ struct CurveKey {
     bool operator==(const CurveKey&) const = default;
 };
 
-// Names of the follow camera's blend styles in number order ("Cut", ...).
-std::span<const std::string_view> blendStyleNames();
-
 }  // namespace gr

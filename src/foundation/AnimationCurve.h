@@ -2,6 +2,7 @@
 // A value over time, given by keys with tangents and evaluated with cubic
 // Hermite segments. Outside its keys the curve holds the first or last value.
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace gr {
@@ -30,6 +31,24 @@ public:
     // A smooth S from (t0, v0) to (t1, v1), flat at both ends.
     static AnimationCurve EaseInOut(float t0, float v0, float t1, float v1) {
         return AnimationCurve({{t0, v0, 0.0f, 0.0f}, {t1, v1, 0.0f, 0.0f}});
+    }
+
+    // A curve through the keys' times and values that runs straight from key
+    // to key: each key's tangents become the slopes of its two segments.
+    static AnimationCurve Straight(std::vector<Keyframe> keys) {
+        AnimationCurve curve(std::move(keys));
+        std::vector<Keyframe>& k = curve.keys_;
+        for (std::size_t i = 0; i + 1 < k.size(); ++i) {
+            const float span = k[i + 1].time - k[i].time;
+            const float slope = span > 0.0f ? (k[i + 1].value - k[i].value) / span : 0.0f;
+            k[i].outTangent = slope;
+            k[i + 1].inTangent = slope;
+        }
+        if (!k.empty()) {
+            k.front().inTangent = 0.0f;
+            k.back().outTangent = 0.0f;
+        }
+        return curve;
     }
 
     const std::vector<Keyframe>& keys() const { return keys_; }

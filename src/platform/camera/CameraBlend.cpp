@@ -1,9 +1,25 @@
 #include "platform/camera/CameraBlend.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gr {
+
+namespace {
+constexpr std::array<std::string_view, 8> BLEND_STYLE_NAMES = {
+    "Cut", "EaseInOut", "EaseIn", "EaseOut", "HardIn", "HardOut", "Linear", "Custom",
+};
+}  // namespace
+
+std::span<const std::string_view> blendStyleNames() { return BLEND_STYLE_NAMES; }
+
+std::optional<BlendStyle> blendStyleFromName(std::string_view name) {
+    for (std::size_t i = 0; i < BLEND_STYLE_NAMES.size(); ++i) {
+        if (BLEND_STYLE_NAMES[i] == name) return static_cast<BlendStyle>(i);
+    }
+    return std::nullopt;
+}
 
 float CameraBlend::duration() const {
     if (style == BlendStyle::Cut || !std::isfinite(time) || time <= 0.0f) return 0.0f;

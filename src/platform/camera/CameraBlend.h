@@ -5,6 +5,9 @@
 // interrupt and default blends); the director copies one whenever a switch
 // happens, so changing a blend afterwards affects only the next switch.
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "foundation/AnimationCurve.h"
@@ -24,6 +27,10 @@ enum class BlendStyle : std::int32_t {
     Linear = 6,     // even all the way
     Custom = 7,     // the shape of `customCurve`
 };
+// The styles' names in number order ("Cut", "EaseInOut", ...).
+std::span<const std::string_view> blendStyleNames();
+// The style of that name, if any.
+std::optional<BlendStyle> blendStyleFromName(std::string_view name);
 
 struct CameraBlend {
     BlendStyle style = BlendStyle::EaseInOut;

@@ -1,11 +1,71 @@
 #include "platform/camera/CameraDirector.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
 namespace gr {
+
+std::vector<Field> CameraDirector::fields() {
+    return {field("defaultBlend", &CameraDirector::defaultBlend),
+            field("ignoreTimeScale", &CameraDirector::ignoreTimeScale), field("aspect", &CameraDirector::aspect)};
+}
+
+namespace {
+BlendStyle readBlendStyle(const nlohmann::json& j, TemplateReadContext& ctx) {
+    if (json::isString(j)) {
+        const std::string name = json::string(j, ctx);
+        const auto style = blendStyleFromName(name);
+        if (!style) ctx.fail("unknown blend style \"" + name + "\"");
+        return *style;
+    }
+    const std::int64_t n = json::integer(j, ctx);
+    const auto count = static_cast<std::int64_t>(blendStyleNames().size());
+    if (n < 0 || n >= count)
+        ctx.fail("blend style " + std::to_string(n) + " is not in 0.." + std::to_string(count - 1));
+    return static_cast<BlendStyle>(n);
+}
+
+AnimationCurve readBlendCurve(const nlohmann::json& j, TemplateReadContext& ctx) {
+    const std::size_t n = json::arraySize(j, ctx, "a list of [time, amount] keys");
+    std::vector<Keyframe> keys;
+    keys.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        auto scope = ctx.index(i);
+        const nlohmann::json& key = json::at(j, i);
+        if (json::arraySize(key, ctx, "[time, amount]") != 2) ctx.fail("expected [time, amount]");
+        keys.push_back({static_cast<float>(json::number(json::at(key, 0), ctx)),
+                        static_cast<float>(json::number(json::at(key, 1), ctx)), 0.0f, 0.0f});
+    }
+    return AnimationCurve::Straight(std::move(keys));
+}
+}  // namespace
+
+void FieldCodec<CameraBlend>::read(const nlohmann::json& j, CameraBlend& out, TemplateReadContext& ctx) {
+    if (!json::isObject(j)) ctx.fail("expected a blend {\"style\": ..., \"time\": seconds, \"customCurve\": [...]}");
+    CameraBlend blend = out;
+    for (const std::string& key : json::keys(j)) {
+        auto scope = ctx.key(key);
+        const nlohmann::json& value = *json::member(j, key);
+        if (key == "style") {
+            blend.style = readBlendStyle(value, ctx);
+        } else if (key == "time") {
+            const double seconds = json::number(value, ctx);
+            if (!(seconds >= 0.0)) ctx.fail("a blend time must be 0 or more seconds");
+            blend.time = static_cast<float>(seconds);
+        } else if (key == "customCurve") {
+            blend.customCurve = readBlendCurve(value, ctx);
+        } else {
+            ctx.fail("unknown key; a blend has \"style\", \"time\" and \"customCurve\"");
+        }
+    }
+    if (blend.style == BlendStyle::Custom && blend.customCurve.empty()) {
+        ctx.fail("a Custom blend needs a \"customCurve\" of [time, amount] keys");
+    }
+    out = std::move(blend);
+}
 
 float ActiveCameraBlend::progress() const {
     const float d = duration();

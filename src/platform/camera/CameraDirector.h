@@ -14,12 +14,14 @@
 // Blends and camera damping run in game time, so a time scale of 0 holds
 // them; `ignoreTimeScale` runs them in unscaled time instead.
 #include <functional>
+#include <vector>
 
 #include "foundation/Event.h"
 #include "platform/camera/CameraBlend.h"
 #include "platform/camera/CameraState.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 
 namespace gr {
@@ -66,6 +68,9 @@ public:
     void OnEnable() override;
     void LateUpdate() override;
 
+    // In templates: defaultBlend, ignoreTimeScale, aspect.
+    static std::vector<Field> fields();
+
 private:
     VirtualCamera* pickLive() const;
     void switchTo(VirtualCamera* incoming, VirtualCamera* outgoing);
@@ -76,6 +81,15 @@ private:
     bool blending_ = false;
     CameraState output_;
     bool hasOutput_ = false;
+};
+GR_COMPONENT(CameraDirector, "CameraDirector");
+
+// In templates a blend is {"style": "EaseInOut" (or its number), "time":
+// seconds, "customCurve": [[time, amount], ...]}; the curve runs straight
+// between its keys. Keys left out keep the field's value.
+template <>
+struct FieldCodec<CameraBlend> : CopyByValue {
+    static void read(const nlohmann::json& j, CameraBlend& out, TemplateReadContext& ctx);
 };
 
 }  // namespace gr

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/engine/Time.h"
 
@@ -11,6 +12,38 @@ namespace {
 bool counts(const CameraTargetGroup::Target& t) { return t.target && std::isfinite(t.weight) && t.weight > 0.0f; }
 float usableRadius(float radius) { return std::isfinite(radius) && radius > 0.0f ? radius : 0.0f; }
 }  // namespace
+
+std::vector<Field> CameraTargetGroup::fields() {
+    return {field("targets", &CameraTargetGroup::targets), field("positionMode", &CameraTargetGroup::positionMode)};
+}
+
+void FieldCodec<CameraTargetGroup::Target>::read(const nlohmann::json& j, CameraTargetGroup::Target& out,
+                                                 TemplateReadContext& ctx) {
+    if (!json::isObject(j)) ctx.fail("expected a member {\"target\": path, \"weight\": number, \"radius\": number}");
+    bool hasTarget = false;
+    for (const std::string& key : json::keys(j)) {
+        auto scope = ctx.key(key);
+        const nlohmann::json& value = *json::member(j, key);
+        if (key == "target") {
+            FieldCodec<Ref<Transform>>::read(value, out.target, ctx);
+            hasTarget = true;
+        } else if (key == "weight") {
+            FieldCodec<float>::read(value, out.weight, ctx);
+        } else if (key == "radius") {
+            FieldCodec<float>::read(value, out.radius, ctx);
+        } else {
+            ctx.fail("unknown key; a member has \"target\", \"weight\" and \"radius\"");
+        }
+    }
+    if (!hasTarget) ctx.fail("a member needs a \"target\"");
+}
+
+void FieldCodec<CameraTargetGroup::Target>::copy(const CameraTargetGroup::Target& from, CameraTargetGroup::Target& to,
+                                                 CloneContext& ctx) {
+    to.target = ctx.remap(from.target.get());
+    to.weight = from.weight;
+    to.radius = from.radius;
+}
 
 void CameraTargetGroup::AddMember(Transform* t, float weight, float radius) {
     if (t == nullptr) return;

@@ -16,6 +16,7 @@
 #include "foundation/Bounds.h"
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
@@ -62,11 +63,23 @@ public:
 
     void LateUpdate() override { UpdateIfStale(); }
 
+    // In templates: targets, positionMode (0 = GroupCenter, 1 = GroupAverage).
+    static std::vector<Field> fields();
+
 private:
     Vector2 weightedCenter_;
     Bounds boundingBox_;
     bool empty_ = true;
     std::int64_t measuredFrame_ = -1;
+};
+GR_COMPONENT(CameraTargetGroup, "CameraTargetGroup");
+
+// In templates a member is {"target": path in the template, "weight": 1,
+// "radius": 0}; weight and radius may be left out.
+template <>
+struct FieldCodec<CameraTargetGroup::Target> {
+    static void read(const nlohmann::json& j, CameraTargetGroup::Target& out, TemplateReadContext& ctx);
+    static void copy(const CameraTargetGroup::Target& from, CameraTargetGroup::Target& to, CloneContext& ctx);
 };
 
 }  // namespace gr

@@ -37,6 +37,20 @@ std::vector<VirtualCamera*>& candidateList() {
 
 const std::vector<VirtualCamera*>& VirtualCamera::Candidates() { return candidateList(); }
 
+std::vector<Field> VirtualCamera::fields() {
+    using V = VirtualCamera;
+    return {field("Follow", &V::Follow),
+            field("priority", &V::priority),
+            field("orthographicSize", &V::orthographicSize),
+            field("screenPosition", &V::screenPosition),
+            field("deadZone", &V::deadZone),
+            field("damping", &V::damping),
+            field("groupFramingPadding", &V::groupFramingPadding),
+            field("minimumOrthoSize", &V::minimumOrthoSize),
+            field("maximumOrthoSize", &V::maximumOrthoSize),
+            field("orthoSizeDamping", &V::orthoSizeDamping)};
+}
+
 void VirtualCamera::OnEnable() {
     enabledFrame_ = Time::frameCount();
     enabledOrder_ = ++nextEnableOrder;

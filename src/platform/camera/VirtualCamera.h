@@ -13,16 +13,19 @@
 //   `groupFramingPadding` on every side, fills the screen, within
 //   `minimumOrthoSize`..`maximumOrthoSize`; the size changes with
 //   `orthoSizeDamping`.
-// A camera that was not updated in the previous frame (it just became live)
-// starts exactly on its target, without damping or dead zone. Without a
-// target it stays where its object is. The camera keeps its own object at
-// the position it computed (x and y; z is kept).
+// The director computes the state of the cameras it shows (the live one and
+// the one blending out) in its late-frame hook, with its clock and its
+// output's aspect. A camera that was not updated in the previous frame (it
+// just became live) starts exactly on its target, without damping or dead
+// zone. Without a target it stays where its object is. The camera keeps its
+// own object at the position it computed (x and y; z is kept).
 #include <cstdint>
 #include <vector>
 
 #include "foundation/Vector.h"
 #include "platform/camera/CameraState.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 
@@ -65,6 +68,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // In templates: every public field above, under its own name.
+    static std::vector<Field> fields();
+
 private:
     float groupOrthoSize(const CameraTargetGroup& group, float aspect) const;
 
@@ -74,5 +80,6 @@ private:
     std::int64_t enabledFrame_ = -1;
     std::uint64_t enabledOrder_ = 0;
 };
+GR_COMPONENT(VirtualCamera, "VirtualCamera");
 
 }  // namespace gr

@@ -116,9 +116,14 @@ struct FieldCodec<std::vector<T>> {
         out.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             auto scope = ctx.index(i);
-            T value{};
-            FieldCodec<T>::read(json::at(j, i), value, ctx);
-            out[i] = std::move(value);
+            if constexpr (std::is_same_v<T, bool>) {
+                bool value = false;
+                FieldCodec<bool>::read(json::at(j, i), value, ctx);
+                out[i] = value;
+            } else {
+                // In place: a reference resolved after the load writes into the element itself.
+                FieldCodec<T>::read(json::at(j, i), out[i], ctx);
+            }
         }
     }
     static void copy(const std::vector<T>& from, std::vector<T>& to, CloneContext& ctx) {

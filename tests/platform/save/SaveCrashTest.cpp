@@ -108,6 +108,9 @@ TEST(SaveCrashTest, KilledSaverLeavesLastOrNextRecordWhole) {
             if (n == sizeof seq) reported = seq;
             return n > 0;
         };
+        // The random moment is counted from the child's first commit, so a
+        // busy machine that is slow to start the child still kills mid-save.
+        readReports(5000);
         const auto killAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs(rng));
         while (std::chrono::steady_clock::now() < killAt) {
             const auto left =

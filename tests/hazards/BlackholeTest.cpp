@@ -6,9 +6,13 @@
 
 #include "effects/Lens.h"
 #include "hazards/Blackhole.h"
+#include "hazards/HazardTemplates.h"
 #include "hazards/HazardTestSupport.h"
 #include "level/BlackholeProperties.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/TemplateLibrary.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/ShaderLibrary.h"
 
@@ -333,6 +337,26 @@ TEST_F(BlackholeTest, BadRecordsAreReportedAndNeverCrash) {
         run(2.0f);
         EXPECT_TRUE(hole.triggered);  // swallows without a lens
     }
+}
+
+TEST_F(BlackholeTest, TheTemplateInstantiatesAWiredTriggerOnTheHazardLayer) {
+    TemplateLibrary library;
+    EXPECT_EQ(HazardTemplates::addMissing(library), (std::vector<std::string>{"black-hole"}));
+    EXPECT_TRUE(HazardTemplates::addMissing(library).empty());  // kept once there
+
+    path.waypoints = {{0, 0}};
+    GameObject* copy = Instantiate(library.get("black-hole"), {2, 3, 0}, 0.0f);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->layer(), Layers::HAZARD);
+    auto* hole = copy->GetComponent<Blackhole>();
+    ASSERT_NE(hole, nullptr);
+    ASSERT_TRUE(hole->collider);
+    EXPECT_EQ(&hole->collider->gameObject(), copy);
+    EXPECT_TRUE(hole->collider->isTrigger());
+    hole->SetUp(&record, {2, 3}, shader);
+    vehicleAt({2, 3});
+    steps(1);
+    EXPECT_TRUE(hole->triggered);
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ constexpr float REARM_DELAY = 2.0f;
 }  // namespace
 
 std::vector<Field> Blackhole::fields() {
-    return Field::extend(AbsorberBase::fields(),
-                         {field("collider", &Blackhole::collider), field("timeResolution", &Blackhole::timeResolution)});
+    return Field::extend(AbsorberBase::fields(), {field("collider", &Blackhole::collider),
+                                                  field("timeResolution", &Blackhole::timeResolution)});
 }
 
 void Blackhole::SetUp(const BlackholeProperties* blackholeProperties, Vector2 placement,
@@ -42,7 +42,8 @@ void Blackhole::SetUp(const BlackholeProperties* blackholeProperties, Vector2 pl
     const std::size_t count = properties->curve != nullptr ? properties->curve->waypoints.size() : 0;
     currentWaypoint = properties->initialPoint;
     if (count == 0) {
-        Log::Warning("black hole \"" + name() + "\" (" + properties->name + "): its path has no waypoints; it stays at its placement");
+        Log::Warning("black hole \"" + name() + "\" (" + properties->name +
+                     "): its path has no waypoints; it stays at its placement");
         currentWaypoint = 0;
     } else if (currentWaypoint < 0 || static_cast<std::size_t>(currentWaypoint) >= count) {
         Log::Error("black hole \"" + name() + "\" (" + properties->name + "): initialPoint " +
@@ -166,11 +167,10 @@ void Blackhole::createLens() {
         Log::Warning("black hole \"" + name() + "\": no game camera to put its lens on");
         return;
     }
-    Lens* made = camera->gameObject().AddComponent<Lens>();
-    made->blackhole = &transform();
-    made->blackholeShader = shader_;
-    made->radius = properties->radius;
-    lens = made;
+    if (!lens) lens = camera->gameObject().AddComponent<Lens>();
+    lens->blackhole = &transform();
+    lens->blackholeShader = shader_;
+    lens->radius = properties->radius;
 }
 
 void Blackhole::destroyLens() {

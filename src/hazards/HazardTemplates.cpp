@@ -29,7 +29,8 @@ std::vector<std::string> HazardTemplates::addMissing(TemplateLibrary& library) {
         picture->sortingOrder = BLACK_HOLE_ORDER;
         const SpriteRegistry* sprites = SpriteRegistry::current();
         picture->sprite = sprites != nullptr ? sprites->find(BLACK_HOLE) : nullptr;
-        if (picture->sprite == nullptr) Log::Warning(std::string("hazard template \"") + BLACK_HOLE + "\": no sprite of that name");
+        if (picture->sprite == nullptr)
+            Log::Warning(std::string("hazard template \"") + BLACK_HOLE + "\": no sprite of that name");
         // SetUp sizes the trigger from the record.
         auto* trigger = root.AddComponent<CircleCollider2D>();
         trigger->setIsTrigger(true);

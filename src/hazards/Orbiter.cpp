@@ -1,7 +1,6 @@
 #include "hazards/Orbiter.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "foundation/Random.h"
 #include "hazards/LevelHooks.h"
@@ -17,12 +16,10 @@ namespace gr {
 namespace {
 // The angle of one orbit step, in degrees.
 constexpr float ORBIT_STEP_DEGREES = 1.0f;
-constexpr float RAD_TO_DEG = 180.0f / std::numbers::pi_v<float>;
 }  // namespace
 
 std::vector<Field> Orbiter::fields() {
-    return {field("orbitSpeed", &Orbiter::orbitSpeed),
-            field("orbitClockwise", &Orbiter::orbitClockwise),
+    return {field("orbitSpeed", &Orbiter::orbitSpeed), field("orbitClockwise", &Orbiter::orbitClockwise),
             field("rotateClockwise", &Orbiter::rotateClockwise),
             field("rotateTowardsDirection", &Orbiter::rotateTowardsDirection),
             field("rotate90degrees", &Orbiter::rotate90degrees)};
@@ -42,8 +39,7 @@ void Orbiter::SetUp(const ScriptableOrbiter* orbiterProperties, GameObject* clus
     rb = GetComponent<Rigidbody2D>();
     if (!rb) rb = gameObject().AddComponent<Rigidbody2D>();
     if (!towardsDirection) {
-        const float spin =
-            Random::Range(orbiterProperties->rotationSpeed.min, orbiterProperties->rotationSpeed.max);
+        const float spin = Random::Range(orbiterProperties->rotationSpeed.min, orbiterProperties->rotationSpeed.max);
         rb->setAngularVelocity(rotateClockwise ? spin : -spin);
     }
 
@@ -52,16 +48,14 @@ void Orbiter::SetUp(const ScriptableOrbiter* orbiterProperties, GameObject* clus
     rotate90degrees = turn90degrees;
     owner = clusterParent != nullptr ? &clusterParent->transform() : nullptr;
     if (!owner) {
-        Log::Warning("orbiter \"" + name() + "\" (" + properties->name + "): no planet to circle; it stays where it is");
+        Log::Warning("orbiter \"" + name() + "\" (" + properties->name +
+                     "): no planet to circle; it stays where it is");
     }
 }
 
 Vector3 Orbiter::RotatePointAroundPivot(Vector3 point, Vector3 pivot, float angles) {
-    const float radians = angles / RAD_TO_DEG;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    const Vector3 d = point - pivot;
-    return {pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c, pivot.z + d.z};
+    const Vector2 turned = Vector2(point - pivot).rotated(angles);
+    return {pivot.x + turned.x, pivot.y + turned.y, point.z};
 }
 
 void Orbiter::MoveTowardsWithPivot(float angles) {
@@ -82,10 +76,10 @@ void Orbiter::Update() {
     float degrees;
     if (rotate90degrees) {
         const Vector3 o = owner->position();
-        degrees = std::atan2(o.y - p.y, o.x - p.x) * RAD_TO_DEG + 90.0f;
+        degrees = std::atan2(o.y - p.y, o.x - p.x) * DEG_PER_RAD + 90.0f;
     } else {
         const Vector2 v = rb->velocity();
-        degrees = std::atan2(v.y, v.x) * RAD_TO_DEG - 90.0f;
+        degrees = std::atan2(v.y, v.x) * DEG_PER_RAD - 90.0f;
     }
     rb->setRotation(degrees);
 }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/Vector.h"
-#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 
 namespace gr {

@@ -12,9 +12,9 @@ namespace gr {
 namespace {
 
 // Nesting depth of a JSON value, walked without recursion.
-int nestingDepth(const nlohmann::json& root) {
+int nestingDepth(const nlohmann::ordered_json& root) {
     int deepest = 0;
-    std::vector<std::pair<const nlohmann::json*, int>> pending{{&root, 0}};
+    std::vector<std::pair<const nlohmann::ordered_json*, int>> pending{{&root, 0}};
     while (!pending.empty()) {
         const auto [value, depth] = pending.back();
         pending.pop_back();
@@ -36,14 +36,14 @@ ISaveStore::ISaveStore(SaveWarningSink warnings) : warnings_(std::move(warnings)
 
 void ISaveStore::warn(const std::string& message) const { warnings_(message); }
 
-std::string ISaveStore::encode(std::string_view key, const nlohmann::json& json) const {
+std::string ISaveStore::encode(std::string_view key, const nlohmann::ordered_json& json) const {
     if (nestingDepth(json) > MAX_SAVE_NESTING)
         throw ArgumentError("cannot save \"" + std::string(key) + "\": nested deeper than " +
                                 std::to_string(MAX_SAVE_NESTING) + " levels",
                             "value");
     try {
         return json.dump();
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const nlohmann::ordered_json::exception& e) {
         // A string that is not valid UTF-8 has no JSON form.
         throw ArgumentError("cannot save \"" + std::string(key) + "\": " + e.what(), "value");
     }

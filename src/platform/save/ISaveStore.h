@@ -47,7 +47,7 @@ public:
     template <typename T>
     void save(std::string_view key, const T& value) {
         const SaveType<T>& type = types_.get<T>();
-        writeRaw(key, StoredValue{std::string(type.typeName()), encode(key, type.write(value))});
+        writeRaw(key, StoredValue{std::string(type.typeName()), encode(key, type.writeOrdered(value))});
     }
 
     // The value under `key`, or nothing when the key is absent or its value
@@ -94,7 +94,7 @@ protected:
     void warn(const std::string& message) const;
 
 private:
-    std::string encode(std::string_view key, const nlohmann::json& json) const;
+    std::string encode(std::string_view key, const nlohmann::ordered_json& json) const;
     std::optional<nlohmann::json> decode(std::string_view key, const StoredValue& stored,
                                          std::string_view expectedType) const;
     void reportUnreadable(std::string_view key, std::string_view typeName, const char* reason) const;

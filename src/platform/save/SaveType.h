@@ -32,6 +32,10 @@ public:
     using ValueType = T;
     // The value's stored form.
     virtual nlohmann::json write(const T& value) const = 0;
+    // The stored form as it is written out. nlohmann::json keeps object
+    // members sorted by name; a type whose members have a fixed written order
+    // (the player record) overrides this. By default, write() as it is.
+    virtual nlohmann::ordered_json writeOrdered(const T& value) const { return nlohmann::ordered_json(write(value)); }
     // Decodes a stored form. Throws SaveValueError (or lets a nlohmann::json
     // exception through) when `stored` is not a valid T.
     virtual T read(const nlohmann::json& stored) const = 0;

@@ -1,0 +1,58 @@
+#pragma once
+// How the player record is kept in the save store: one JSON object of its
+// nine members, in their declared order, each under the field's own name:
+//
+//   {"ratedGame":false,"nickname":"","levelReached":3,"coins":120,
+//    "completedTutorialSteps":["gameStart"],"vehicles":["rover"],
+//    "equippedVehicle":"rover","EquippedRockets":{"rover":["rocket-small",null]},
+//    "LevelStars":{"1":3,"2":1}}
+//
+// Records are stored by asset name. Reading starts from a fresh record and
+// overwrites each member found; missing members keep their defaults and
+// other names are skipped. A name the content no longer has is dropped with
+// a warning (a rocket slot is emptied, keeping the slots in place); a lost
+// equipped vehicle falls back to the first owned vehicle left, or to none.
+// A member of the wrong shape makes the whole record unreadable
+// (SaveValueError naming the member), so damage is never half-loaded.
+#include <memory>
+
+#include "platform/save/ISaveStore.h"
+#include "platform/save/SaveType.h"
+#include "progress/PlayerData.h"
+
+namespace gr {
+
+class Content;
+class VehiclePropertiesSaveType;
+
+class PlayerDataSaveType final : public SaveType<PlayerData> {
+public:
+    // The adapter the game registered last; null before start-up.
+    static inline const PlayerDataSaveType* Instance = nullptr;
+
+    // `vehicles` reads and writes the vehicle references; `warnings` hears
+    // about dropped names, one line each.
+    PlayerDataSaveType(std::shared_ptr<const Content> content,
+                       std::shared_ptr<const VehiclePropertiesSaveType> vehicles, SaveWarningSink warnings);
+    ~PlayerDataSaveType() override;
+    PlayerDataSaveType(const PlayerDataSaveType&) = delete;
+    PlayerDataSaveType& operator=(const PlayerDataSaveType&) = delete;
+
+    std::string_view typeName() const override { return "PlayerData"; }
+    nlohmann::json write(const PlayerData& value) const override;
+    nlohmann::ordered_json writeOrdered(const PlayerData& value) const override;
+    // A record with no OnChanged listeners.
+    PlayerData read(const nlohmann::json& stored) const override;
+
+private:
+    std::shared_ptr<const Content> content_;
+    std::shared_ptr<const VehiclePropertiesSaveType> vehicles_;
+    SaveWarningSink warnings_;
+};
+
+// Makes the two adapters (player record, vehicle references) over `content`
+// and registers them with `store`, replacing earlier ones.
+void registerProgressSaveTypes(ISaveStore& store, const std::shared_ptr<const Content>& content,
+                               const SaveWarningSink& warnings);
+
+}  // namespace gr

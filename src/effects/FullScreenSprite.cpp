@@ -38,9 +38,9 @@ void FullScreenSprite::LateUpdate() {
     if (!camera) return;
     cameraHeight = 2.0f * camera->orthographicSize;
     cameraSize = {camera->aspect() * cameraHeight, cameraHeight};
-    // Without a picture there is nothing to fit (and nothing to divide by).
     const bool landscape = cameraSize.y <= cameraSize.x;
     const float spriteSide = landscape ? spriteSize.x : spriteSize.y;
+    // Without a picture there is nothing to fit (and nothing to divide by).
     if (spriteSide <= 0.0f) return;
     const float factor = (landscape ? cameraSize.x : cameraSize.y) / spriteSide;
     scale = defaultScale * factor;

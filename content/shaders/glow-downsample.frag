@@ -1,5 +1,6 @@
 // Shrinks the glow sources by u_factor each way, averaging every source
-// pixel an output pixel covers (each bilinear tap averages a 2x2 block).
+// pixel an output pixel covers (each bilinear tap averages a 2x2 block), and
+// brings them back to full value (sprites store a quarter).
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_TexelSize;
 uniform float u_factor;
@@ -17,5 +18,5 @@ void main() {
             sum += texture(_MainTex, first + texel * vec2(float(2 * i), float(2 * j)));
         }
     }
-    fragColor = sum / float(n * n);
+    fragColor = sum * (4.0 / float(n * n));
 }

@@ -12,5 +12,5 @@ void main() {
     vec4 texel = texture(_MainTex, v_uv) * v_color;
     float grey = dot(texel.rgb, vec3(0.299, 0.587, 0.114));
     fragColor = vec4(vec3(grey), texel.a);
-    fragEmission = vec4(v_emission * texel.a, texel.a);
+    fragEmission = vec4(v_emission * (texel.a * 0.25), texel.a);
 }

@@ -1,5 +1,6 @@
 // Premultiplied picture times the premultiplied tint; the second target gets
-// the emission colour in the shape of the picture, for the glow.
+// the emission colour in the shape of the picture, for the glow, at a
+// quarter of its value so light up to 4 fits an 8-bit target.
 uniform sampler2D _MainTex;
 
 in vec2 v_uv;
@@ -12,5 +13,5 @@ layout(location = 1) out vec4 fragEmission;
 void main() {
     vec4 texel = texture(_MainTex, v_uv) * v_color;
     fragColor = texel;
-    fragEmission = vec4(v_emission * texel.a, texel.a);
+    fragEmission = vec4(v_emission * (texel.a * 0.25), texel.a);
 }

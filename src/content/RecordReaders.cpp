@@ -9,7 +9,7 @@
 #include "level/Database.h"
 #include "level/JumperProperties.h"
 #include "level/Level.h"
-#include "level/PhysicsMaterial2D.h"
+#include "level/PhysicsMaterialRecord.h"
 #include "level/PlanetProperties.h"
 #include "level/PortalProperties.h"
 #include "level/ScriptableOrbiter.h"
@@ -39,7 +39,7 @@ void readText(FieldReader& r, std::string_view key, std::string& out, Presence p
     out = std::move(text);
 }
 
-void readFields(FieldReader& r, PhysicsMaterial2D& m) {
+void readFields(FieldReader& r, PhysicsMaterialRecord& m) {
     r.read("friction", m.friction, OPTIONAL, NON_NEGATIVE);
     r.read("bounciness", m.bounciness, OPTIONAL, FRACTION);
 }
@@ -243,7 +243,7 @@ RecordKind kindOf() {
 
 const std::vector<RecordKind>& kinds() {
     static const std::vector<RecordKind> KINDS = {
-        kindOf<PhysicsMaterial2D>(),   kindOf<ScriptableSpacebody>(), kindOf<PlanetProperties>(),
+        kindOf<PhysicsMaterialRecord>(),   kindOf<ScriptableSpacebody>(), kindOf<PlanetProperties>(),
         kindOf<PortalProperties>(),    kindOf<PortalSettings>(),      kindOf<CollectableProperties>(),
         kindOf<CoinProperties>(),      kindOf<PowerUpProperties>(),   kindOf<ScriptableDiamond>(),
         kindOf<ScriptableOrbiter>(),   kindOf<ScriptableAsteroid>(),  kindOf<ScriptableUFO>(),

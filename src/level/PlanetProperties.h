@@ -1,5 +1,5 @@
 #pragma once
-#include "level/PhysicsMaterial2D.h"
+#include "level/PhysicsMaterialRecord.h"
 #include "level/ScriptableSpacebody.h"
 
 namespace gr {
@@ -12,7 +12,7 @@ public:
     // Gravity strength is G x (mass x scale)^2.
     float mass = 30.0f;
     // Friction and bounce of the planet's surface collider; none uses the engine's default.
-    const PhysicsMaterial2D* surfaceMaterial = nullptr;
+    const PhysicsMaterialRecord* surfaceMaterial = nullptr;
 };
 
 }  // namespace gr

@@ -3,7 +3,7 @@
 // material are configured in the vehicle template.
 #include "content/AssetRef.h"
 #include "content/ContentRecord.h"
-#include "level/PhysicsMaterial2D.h"
+#include "level/PhysicsMaterialRecord.h"
 
 namespace gr {
 
@@ -25,7 +25,7 @@ public:
     float mass = 10.0f;
     float linearDrag = 0.0f;
     float angularDrag = 0.0f;
-    const PhysicsMaterial2D* wheelMaterial = nullptr;
+    const PhysicsMaterialRecord* wheelMaterial = nullptr;
     JointSuspension2D suspension;
     AssetRef sprite;
     float price = 100.0f;

@@ -44,7 +44,7 @@ TEST(ContentLoader, CleanFixtureResolvesReferencesToTheLoadedRecords) {
     EXPECT_EQ(content.find<VehicleProperties>("rover")->wheelProperties, content.find<WheelProperties>("rover-wheel"));
     const auto* planet = content.find<PlanetProperties>("planet-small");
     ASSERT_NE(planet, nullptr);
-    EXPECT_EQ(planet->surfaceMaterial, content.find<PhysicsMaterial2D>("rock"));
+    EXPECT_EQ(planet->surfaceMaterial, content.find<PhysicsMaterialRecord>("rock"));
     EXPECT_EQ(planet->component, AssetRef::sprite("planet"));
     EXPECT_EQ(content.find<PlanetProperties>("coin"), nullptr);  // a record of another kind
     EXPECT_EQ(content.find("nothing"), nullptr);

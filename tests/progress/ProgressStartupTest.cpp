@@ -54,7 +54,9 @@ public:  // the damage table's lambdas use the helpers
     fs::path dbPath() const { return dir.path() / SqliteSaveStore::FILE_NAME; }
     std::string quoted(const fs::path& path) const { return "'" + path.string() + "'"; }
     std::string gameArguments() const {
-        return "--content " + quoted(test::fixtureRoot("minimal")) + " --data-dir " + quoted(dir.path());
+        // The executable needs the whole built content (pictures and shaders too).
+        return "--headless --frames 2 --content " + quoted(std::string(GR_BUILD_DIR) + "/content") + " --data-dir " +
+               quoted(dir.path());
     }
     int start() {
         err.str("");
@@ -206,7 +208,12 @@ TEST_F(ProgressStartupTest, UnusableContentOrDataDirectoryStopsTheStartClearly) 
     EXPECT_NE(err.str().find("database.json: "), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(dbPath())) << "nothing is opened with broken content";
 
-    const RunResult run = runGame("--content " + quoted(brokenContent) + " --data-dir " + quoted(dir.path()));
+    // The executable gets the whole built content with the same broken database.
+    const fs::path brokenGameContent = dir.path() / "game-content";
+    fs::copy(fs::path(GR_BUILD_DIR) / "content", brokenGameContent, fs::copy_options::recursive);
+    writeAll(brokenGameContent / "database.json", "{ \"vehicles\": ");
+    const RunResult run =
+        runGame("--headless --content " + quoted(brokenGameContent) + " --data-dir " + quoted(dir.path()));
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot start"), std::string::npos) << run.output;
 }

@@ -78,6 +78,9 @@ enum HookFlags : std::uint32_t {
     HOOK_FIXED_UPDATE = 1u << 0,
     HOOK_UPDATE = 1u << 1,
     HOOK_LATE_UPDATE = 1u << 2,
+    // Any of the contact and trigger hooks (the physics layer only walks
+    // behaviours that have one).
+    HOOK_CONTACTS = 1u << 3,
 };
 
 class Behaviour : public Component {

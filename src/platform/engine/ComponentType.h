@@ -70,12 +70,33 @@ constexpr bool overridesLateUpdate() {
 }
 
 template <typename T>
+constexpr bool overridesContactHooks() {
+    if constexpr (!std::is_base_of_v<Behaviour, T>) {
+        return false;
+    } else if constexpr (requires {
+                             &T::OnCollisionEnter2D;
+                             &T::OnCollisionStay2D;
+                             &T::OnCollisionExit2D;
+                             &T::OnTriggerEnter2D;
+                             &T::OnTriggerExit2D;
+                         }) {
+        return !std::is_same_v<decltype(&T::OnCollisionEnter2D), void (Behaviour::*)(const Collision2D&)> ||
+               !std::is_same_v<decltype(&T::OnCollisionStay2D), void (Behaviour::*)(const Collision2D&)> ||
+               !std::is_same_v<decltype(&T::OnCollisionExit2D), void (Behaviour::*)(const Collision2D&)> ||
+               !std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Behaviour::*)(Collider2D&)> ||
+               !std::is_same_v<decltype(&T::OnTriggerExit2D), void (Behaviour::*)(Collider2D&)>;
+    } else {
+        return true;  // not visible from here: assume it listens
+    }
+}
+
+template <typename T>
 ComponentType makeComponentType() {
     ComponentType t;
     t.name = demangledTypeName(typeid(T));
     t.type = std::type_index(typeid(T));
     t.hooks = (overridesFixedUpdate<T>() ? HOOK_FIXED_UPDATE : 0u) | (overridesUpdate<T>() ? HOOK_UPDATE : 0u) |
-              (overridesLateUpdate<T>() ? HOOK_LATE_UPDATE : 0u);
+              (overridesLateUpdate<T>() ? HOOK_LATE_UPDATE : 0u) | (overridesContactHooks<T>() ? HOOK_CONTACTS : 0u);
     if constexpr (std::is_default_constructible_v<T>) {
         t.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     }

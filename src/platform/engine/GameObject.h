@@ -133,19 +133,20 @@ public:
             if (b->isActiveAndEnabled()) fn(*b);
         }
     }
-    // Calls `fn(Behaviour&)` for every behaviour of the object that is not
-    // destroyed, enabled or not (contact hooks reach disabled behaviours
-    // too), without allocating. Behaviours added meanwhile wait for the next
-    // walk; the walk stops if the object is destroyed.
+    // Calls `fn(Behaviour&)` for every behaviour of the object whose type
+    // overrides one of `hooks` (HookFlags) and that is not destroyed, enabled
+    // or not (contact hooks reach disabled behaviours too), without
+    // allocating. Behaviours added meanwhile wait for the next walk; the walk
+    // stops if the object is destroyed.
     template <typename F>
-    void forEachBehaviour(F&& fn) {
+    void forEachBehaviourWith(std::uint32_t hooks, F&& fn) {
         const Ref<GameObject> self(this);
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
             Component* c = components_[i].get();
-            auto* b = dynamic_cast<Behaviour*>(c);
-            if (b == nullptr || c->destroyed_ || !c->awake_) continue;
-            fn(*b);
+            // Only behaviour types have hook flags.
+            if ((c->type_->hooks & hooks) == 0 || c->destroyed_ || !c->awake_) continue;
+            fn(static_cast<Behaviour&>(*c));
             if (!self) return;
         }
     }

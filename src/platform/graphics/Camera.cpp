@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/Screen.h"
 
 namespace gr {
@@ -15,6 +16,16 @@ LiveRegistry<Camera>& registry() {
 }
 }  // namespace
 
+std::vector<Field> Camera::fields() {
+    return {field("orthographicSize", &Camera::orthographicSize),
+            field("backgroundColor", &Camera::backgroundColor),
+            field("clearFlags", &Camera::clearFlags),
+            field("rect", &Camera::rect),
+            field("cullingMask", &Camera::cullingMask),
+            field("depth", &Camera::depth),
+            field("targetTexture", &Camera::targetTexture)};
+}
+
 Camera::~Camera() { registry().leave(slot_); }
 
 void Camera::OnEnable() { registry().join(this, slot_); }
@@ -25,7 +36,8 @@ Camera* Camera::main() {
     for (Camera* c : registry().items()) {
         if (!c->gameObject().CompareTag(MAIN_CAMERA_TAG)) continue;
         // Lowest depth, then first created, so the answer does not depend on the list order.
-        if (best == nullptr || c->depth < best->depth || (c->depth == best->depth && c->instanceId() < best->instanceId())) {
+        if (best == nullptr || c->depth < best->depth ||
+            (c->depth == best->depth && c->instanceId() < best->instanceId())) {
             best = c;
         }
     }
@@ -71,7 +83,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     const Vector3 eye = transform().position();
-    const Vector2 local{(viewport.x - 0.5f) * 2 * orthographicSize * aspect(), (viewport.y - 0.5f) * 2 * orthographicSize};
+    const Vector2 local{(viewport.x - 0.5f) * 2 * orthographicSize * aspect(),
+                        (viewport.y - 0.5f) * 2 * orthographicSize};
     const Vector2 world = Vector2(eye) + local.rotated(transform().eulerZ());
     return {world.x, world.y, eye.z + viewport.z};
 }
@@ -119,8 +132,12 @@ void Camera::worldToClip(float m[9]) const {
     const float sy = orthographicSize != 0 ? 1.0f / orthographicSize : 0.0f;
     // Rows of the linear part.
     const float a = sx * c, b = -sx * s, d = sy * s, e = sy * c;
-    m[0] = a;  m[1] = d;  m[2] = 0;
-    m[3] = b;  m[4] = e;  m[5] = 0;
+    m[0] = a;
+    m[1] = d;
+    m[2] = 0;
+    m[3] = b;
+    m[4] = e;
+    m[5] = 0;
     m[6] = -(a * eye.x + b * eye.y);
     m[7] = -(d * eye.x + e * eye.y);
     m[8] = 1;

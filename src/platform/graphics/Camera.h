@@ -19,6 +19,7 @@
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/LiveRegistry.h"
 #include "platform/graphics/RenderTexture.h"
 
@@ -43,6 +44,8 @@ public:
 
     Camera() = default;
     Camera(const Camera&) = default;
+
+    static std::vector<Field> fields();
 
     // The first enabled camera whose object is tagged "MainCamera", or null.
     static Camera* main();
@@ -78,5 +81,6 @@ public:
 private:
     LiveRegistry<Camera>::Slot slot_;
 };
+GR_COMPONENT(Camera, "Camera");
 
 }  // namespace gr

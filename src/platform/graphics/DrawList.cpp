@@ -60,7 +60,15 @@ void DrawList::extendBatch(const Texture& texture, const Material& material, std
 void DrawList::addQuad(const Texture& texture, const Material& material, const Vector2 (&corners)[4],
                        const Vector2 (&uvs)[4], Color tint) {
     const auto base = static_cast<std::uint32_t>(vertices_.size());
-    for (int i = 0; i < 4; ++i) vertices_.push_back(vertex(material, corners[i], uvs[i], tint));
+    DrawVertex v = vertex(material, corners[0], uvs[0], tint);
+    vertices_.push_back(v);
+    for (int i = 1; i < 4; ++i) {
+        v.x = corners[i].x;
+        v.y = corners[i].y;
+        v.u = uvs[i].x;
+        v.v = uvs[i].y;
+        vertices_.push_back(v);
+    }
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
     extendBatch(texture, material, 6);
 }

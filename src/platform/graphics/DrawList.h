@@ -45,14 +45,16 @@ public:
 
     // A quad: corners and texture coordinates counter-clockwise from the
     // bottom-left, tinted by `tint` (times the material's "_Color").
-    void addQuad(const Texture& texture, const Material& material, const Vector2 (&corners)[4],
-                 const Vector2 (&uvs)[4], Color tint);
+    void addQuad(const Texture& texture, const Material& material, const Vector2 (&corners)[4], const Vector2 (&uvs)[4],
+                 Color tint);
     // Triangles over the given vertices (indices into `vertices`); the tint and
     // emission of the vertices are taken as they are.
     void addTriangles(const Texture& texture, const Material& material, std::span<const DrawVertex> vertices,
                       std::span<const std::uint32_t> indices);
-    // The premultiplied vertex colour and the emission a material adds.
+    // Premultiplied colour, 8 bits per channel.
     static std::uint32_t packColor(Color c);
+    // A vertex with the tint (times the material's "_Color") and the
+    // material's emission, when its shader takes them from the vertices.
     DrawVertex vertex(const Material& material, Vector2 position, Vector2 uv, Color tint) const;
 
     const std::vector<DrawVertex>& vertices() const { return vertices_; }

@@ -309,7 +309,9 @@ struct GlRenderDevice::State {
         return t->texture;
     }
 
-    GLuint framebufferOf(RenderTexture* target) { return renderTarget(target != nullptr ? *target : *screen).framebuffer; }
+    GLuint framebufferOf(RenderTexture* target) {
+        return renderTarget(target != nullptr ? *target : *screen).framebuffer;
+    }
 
     // Sends the material's values (and the shader's defaults for the rest).
     static void applyMaterial(GlProgram& program, const Material& material) {
@@ -329,8 +331,9 @@ struct GlRenderDevice::State {
         bindTexture(source);
         if (p.mainTex >= 0) glUniform1i(p.mainTex, 0);
         if (p.texelSize >= 0) {
-            glUniform4f(p.texelSize, 1.0f / static_cast<float>(source.width()), 1.0f / static_cast<float>(source.height()),
-                        static_cast<float>(source.width()), static_cast<float>(source.height()));
+            glUniform4f(p.texelSize, 1.0f / static_cast<float>(source.width()),
+                        1.0f / static_cast<float>(source.height()), static_cast<float>(source.width()),
+                        static_cast<float>(source.height()));
         }
         if (material != nullptr) applyMaterial(p, *material);
         glBindVertexArray(emptyVao);
@@ -367,7 +370,9 @@ GlRenderDevice::GlRenderDevice(Window& window, const ShaderLibrary& shaders)
     s_->library = &shaders;
     auto need = [&](const char* name) {
         auto shader = shaders.findShader(name);
-        if (!shader) throw GraphicsError("shaders/shaders.json: the renderer needs a shader named \"" + std::string(name) + "\"");
+        if (!shader)
+            throw GraphicsError("shaders/shaders.json: the renderer needs a shader named \"" + std::string(name) +
+                                "\"");
         return shader;
     };
     s_->blit = need(BLIT_SHADER);
@@ -393,7 +398,8 @@ GlRenderDevice::GlRenderDevice(Window& window, const ShaderLibrary& shaders)
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, u)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, er)));
     glBindVertexArray(0);
@@ -419,6 +425,8 @@ GlRenderDevice::~GlRenderDevice() {
 }
 
 std::array<int, 2> GlRenderDevice::screenSize() const { return window_.drawableSize(); }
+
+RenderTexture& GlRenderDevice::screenTarget() { return *s_->screen; }
 
 void GlRenderDevice::beginFrame() {
     window_.makeCurrent();
@@ -469,7 +477,8 @@ void GlRenderDevice::drawCamera(const CameraPass& pass) {
                 currentMaterial = nullptr;
                 if (program->failed) continue;
                 glUseProgram(program->program);
-                if (program->worldToClip >= 0) glUniformMatrix3fv(program->worldToClip, 1, GL_FALSE, pass.worldToClip.data());
+                if (program->worldToClip >= 0)
+                    glUniformMatrix3fv(program->worldToClip, 1, GL_FALSE, pass.worldToClip.data());
                 if (program->mainTex >= 0) glUniform1i(program->mainTex, 0);
                 setBlend(shader.blend());
             }
@@ -484,8 +493,9 @@ void GlRenderDevice::drawCamera(const CameraPass& pass) {
                             1.0f / static_cast<float>(batch.texture->height()),
                             static_cast<float>(batch.texture->width()), static_cast<float>(batch.texture->height()));
             }
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
         }
         glBindVertexArray(0);
     }
@@ -568,8 +578,10 @@ void GlRenderDevice::glow(const RenderTexture& source, const RenderTexture& emis
 }
 
 void GlRenderDevice::composite(const RenderTexture& source, RenderTexture* target, Rect viewport) {
+    // The camera's picture began as its clear colour or as a copy of what
+    // lay beneath, so it replaces the viewport.
     s_->bindTarget(target, viewport);
-    setBlend(BlendMode::Alpha);
+    glDisable(GL_BLEND);
     s_->fullScreenPass(*s_->blit, nullptr, source);
 }
 

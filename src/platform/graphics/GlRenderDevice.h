@@ -30,6 +30,7 @@ public:
 
     bool isHeadless() const override { return false; }
     std::array<int, 2> screenSize() const override;
+    RenderTexture& screenTarget() override;
 
     void beginFrame() override;
     void drawCamera(const CameraPass& pass) override;

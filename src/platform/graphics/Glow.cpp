@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/GraphicsSystem.h"
 
 namespace gr {
@@ -12,13 +13,23 @@ namespace {
 constexpr int MAX_TAPS = 32;
 }  // namespace
 
+std::vector<Field> Glow::fields() {
+    return {field("quality", &Glow::quality), field("intensity", &Glow::intensity), field("radius", &Glow::radius),
+            field("layerMask", &Glow::layerMask)};
+}
+
 std::string_view Glow::name(GlowQuality quality) {
     switch (quality) {
-        case GlowQuality::Ultra: return "Ultra";
-        case GlowQuality::High: return "High";
-        case GlowQuality::Medium: return "Medium";
-        case GlowQuality::Low: return "Low";
-        case GlowQuality::VeryLow: return "VeryLow";
+        case GlowQuality::Ultra:
+            return "Ultra";
+        case GlowQuality::High:
+            return "High";
+        case GlowQuality::Medium:
+            return "Medium";
+        case GlowQuality::Low:
+            return "Low";
+        case GlowQuality::VeryLow:
+            return "VeryLow";
     }
     return "Unknown";
 }

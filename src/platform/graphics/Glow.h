@@ -1,7 +1,8 @@
 #pragma once
 // The glow post-effect: whatever the camera drew with an emission colour
-// ("_EmissionColor" of its material) blooms into a soft halo over the
-// picture. Only renderers on the layers of `layerMask` give off glow.
+// ("_EmissionColor" of its material, up to 4 per channel) blooms into a soft
+// halo over the picture. Only renderers on the layers of `layerMask` give
+// off glow.
 //
 // Quality is the factor by which the glow is worked out at reduced
 // resolution: 1 (Ultra) at full resolution, up to 12 (Very Low) at a twelfth
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/PostEffect.h"
 
 namespace gr {
@@ -35,6 +37,8 @@ public:
     Glow() = default;
     Glow(const Glow&) = default;
 
+    static std::vector<Field> fields();
+
     // The quality levels in list order (best first).
     static constexpr std::array<GlowQuality, 5> LEVELS = {GlowQuality::Ultra, GlowQuality::High, GlowQuality::Medium,
                                                           GlowQuality::Low, GlowQuality::VeryLow};
@@ -49,5 +53,6 @@ public:
 
     void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
 };
+GR_COMPONENT(Glow, "Glow");
 
 }  // namespace gr

@@ -32,7 +32,8 @@ void Gradient::SetKeys(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> al
 Color Gradient::Evaluate(float time) const {
     Color c = Color::white();
     if (!colorKeys_.empty()) {
-        const Color rgb = sample(colorKeys_, time, [](const ColorKey& k) { return Color(k.color.r, k.color.g, k.color.b, 0); });
+        const Color rgb =
+            sample(colorKeys_, time, [](const ColorKey& k) { return Color(k.color.r, k.color.g, k.color.b, 0); });
         c = {rgb.r, rgb.g, rgb.b, 1};
     }
     if (!alphaKeys_.empty()) c.a = sample(alphaKeys_, time, [](const AlphaKey& k) { return k.alpha; });

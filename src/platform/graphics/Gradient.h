@@ -22,7 +22,9 @@ public:
 
     // White and opaque throughout.
     Gradient() = default;
-    Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys) { SetKeys(std::move(colorKeys), std::move(alphaKeys)); }
+    Gradient(std::vector<ColorKey> colorKeys, std::vector<AlphaKey> alphaKeys) {
+        SetKeys(std::move(colorKeys), std::move(alphaKeys));
+    }
 
     const std::vector<ColorKey>& colorKeys() const { return colorKeys_; }
     const std::vector<AlphaKey>& alphaKeys() const { return alphaKeys_; }

@@ -38,7 +38,8 @@ int wholeNumber(const nlohmann::json& j, const std::string& where, int min, int 
     if (!j.is_number_integer()) fail(where, "expected a whole number");
     const auto v = j.get<long long>();
     if (v < min || v > max) {
-        fail(where, std::to_string(v) + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
+        fail(where,
+             std::to_string(v) + " is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")");
     }
     return static_cast<int>(v);
 }

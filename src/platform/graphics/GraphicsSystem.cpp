@@ -8,9 +8,8 @@
 #include "platform/graphics/Glow.h"
 #include "platform/graphics/HeadlessRenderDevice.h"
 #include "platform/graphics/PostEffect.h"
-#include "platform/graphics/ScreenOverlay.h"
 #include "platform/graphics/Screen.h"
-#include "platform/graphics/SpriteRenderer.h"
+#include "platform/graphics/ScreenOverlay.h"
 
 namespace gr {
 
@@ -19,10 +18,8 @@ GraphicsSystem* GraphicsSystem::current_ = nullptr;
 namespace {
 // The texture a renderer mostly draws with, to keep equal sort keys together.
 std::uint64_t textureKey(const Renderer& r) {
-    if (const auto* s = dynamic_cast<const SpriteRenderer*>(&r); s != nullptr && s->sprite != nullptr && s->sprite->texture) {
-        return s->sprite->texture->id();
-    }
-    return 0;
+    const Texture* t = r.mainTexture();
+    return t != nullptr ? t->id() : 0;
 }
 
 struct SortKey {
@@ -104,8 +101,8 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     }
     keys.reserve(sorted_.size());
     for (Renderer* r : sorted_) {
-        keys.push_back({r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r),
-                        r->instanceId()});
+        keys.push_back(
+            {r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r), r->instanceId()});
     }
     std::vector<std::size_t> order(sorted_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -156,17 +153,24 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     const int w = static_cast<int>(std::lround(viewport.width));
     const int h = static_cast<int>(std::lround(viewport.height));
     RenderTexture* scene = RenderTexture::GetTemporary(w, h);
-    RenderTexture* emission = glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf) : nullptr;
+    RenderTexture* emission =
+        glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGB32) : nullptr;
     if (!pass.clear) device_->copyRegion(destination, viewport, *scene);
     pass.target = scene;
     pass.emissionTarget = emission;
     pass.viewport = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
     device_->drawCamera(pass);
 
+    // The last effect writes straight into the target when the camera covers all of it.
+    RenderTexture& finalTarget = destination != nullptr ? *destination : device_->screenTarget();
+    const bool direct =
+        viewport == Rect(0, 0, static_cast<float>(finalTarget.width()), static_cast<float>(finalTarget.height()));
     currentEmission_ = emission;
     RenderTexture* source = scene;
-    for (PostEffect* effect : effects) {
-        RenderTexture* next = RenderTexture::GetTemporary(w, h);
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        PostEffect* effect = effects[i];
+        const bool last = i + 1 == effects.size();
+        RenderTexture* next = direct && last ? &finalTarget : RenderTexture::GetTemporary(w, h);
         try {
             effect->OnRenderImage(*source, *next);
         } catch (const std::exception& e) {
@@ -178,8 +182,10 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
         source = next;
     }
     currentEmission_ = nullptr;
-    device_->composite(*source, destination, viewport);
-    RenderTexture::ReleaseTemporary(source);
+    if (source != &finalTarget) {
+        device_->composite(*source, destination, viewport);
+        RenderTexture::ReleaseTemporary(source);
+    }
     if (emission != nullptr) RenderTexture::ReleaseTemporary(emission);
 }
 

@@ -9,6 +9,11 @@ HeadlessRenderDevice::HeadlessRenderDevice(int width, int height) { Screen::setS
 
 std::array<int, 2> HeadlessRenderDevice::screenSize() const { return {Screen::width(), Screen::height()}; }
 
+RenderTexture& HeadlessRenderDevice::screenTarget() {
+    screen_.setSize(Screen::width(), Screen::height());
+    return screen_;
+}
+
 void HeadlessRenderDevice::drawCamera(const CameraPass& /*pass*/) { ++cameraPasses_; }
 
 Image HeadlessRenderDevice::readScreen() {

@@ -13,6 +13,7 @@ public:
 
     bool isHeadless() const override { return true; }
     std::array<int, 2> screenSize() const override;
+    RenderTexture& screenTarget() override;
 
     void beginFrame() override {}
     void drawCamera(const CameraPass& pass) override;
@@ -30,6 +31,7 @@ public:
     int glows() const { return glows_; }
 
 private:
+    RenderTexture screen_{1, 1, 0, RenderTextureFormat::ARGB32, "Screen"};
     int cameraPasses_ = 0;
     int blits_ = 0;
     int glows_ = 0;

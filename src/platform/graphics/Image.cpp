@@ -19,7 +19,8 @@ std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std:
 }  // namespace
 
 Image::Image(int width, int height, Color fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       bytes_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
     const std::uint8_t px[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
     for (std::size_t i = 0; i < bytes_.size(); i += 4) std::copy(px, px + 4, bytes_.begin() + static_cast<long>(i));
@@ -46,8 +47,8 @@ Image Image::load(const std::filesystem::path& path, const std::string& label) {
 
 void Image::savePng(const std::filesystem::path& path) const {
     if (empty()) throw GraphicsError(path.string() + ": nothing to save (the picture is empty)");
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bytes_.data()), width_, height_,
-                                                          32, width_ * 4, SDL_PIXELFORMAT_RGBA32),
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(bytes_.data()), width_, height_, 32,
+                                                          width_ * 4, SDL_PIXELFORMAT_RGBA32),
                        &SDL_FreeSurface);
     if (!surface) throw GraphicsError(path.string() + ": cannot make a surface (" + SDL_GetError() + ")");
     if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
@@ -57,13 +58,15 @@ void Image::savePng(const std::filesystem::path& path) const {
 
 Color Image::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
-    const std::uint8_t* p = &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     return Color::fromRgba8(p[0], p[1], p[2], p[3]);
 }
 
 void Image::setPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    std::uint8_t* p = &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
+    std::uint8_t* p =
+        &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4];
     p[0] = toByte(c.r);
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);

@@ -7,6 +7,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Affine2.h"
 #include "platform/graphics/DrawList.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 
 namespace gr {
 
@@ -17,22 +18,29 @@ constexpr float MITRE_LIMIT = 2.0f;
 Vector2 perpendicular(Vector2 d) { return {-d.y, d.x}; }
 }  // namespace
 
+std::vector<Field> LineRenderer::fields() {
+    return Field::extend(
+        Renderer::fields(),
+        {field("positions", &LineRenderer::positions), field("startWidth", &LineRenderer::startWidth),
+         field("endWidth", &LineRenderer::endWidth), field("widthMultiplier", &LineRenderer::widthMultiplier),
+         field("startColor", &LineRenderer::startColor), field("endColor", &LineRenderer::endColor),
+         field("loop", &LineRenderer::loop), field("useWorldSpace", &LineRenderer::useWorldSpace)});
+}
+
 void LineRenderer::setPositionCount(int count) { positions.resize(static_cast<std::size_t>(std::max(0, count))); }
 
 void LineRenderer::SetPosition(int index, Vector3 position) {
     if (index < 0 || index >= positionCount()) {
-        throw ArgumentOutOfRangeError("line point " + std::to_string(index) + " is outside 0.." +
-                                          std::to_string(positionCount() - 1),
-                                      "index");
+        throw ArgumentOutOfRangeError(
+            "line point " + std::to_string(index) + " is outside 0.." + std::to_string(positionCount() - 1), "index");
     }
     positions[static_cast<std::size_t>(index)] = position;
 }
 
 Vector3 LineRenderer::GetPosition(int index) const {
     if (index < 0 || index >= positionCount()) {
-        throw ArgumentOutOfRangeError("line point " + std::to_string(index) + " is outside 0.." +
-                                          std::to_string(positionCount() - 1),
-                                      "index");
+        throw ArgumentOutOfRangeError(
+            "line point " + std::to_string(index) + " is outside 0.." + std::to_string(positionCount() - 1), "index");
     }
     return positions[static_cast<std::size_t>(index)];
 }
@@ -67,9 +75,7 @@ void LineRenderer::draw(DrawList& list, const Camera& /*camera*/) const {
     const std::size_t segments = closed ? n : n - 1;
     const std::size_t ends = segments + 1;  // a closed line repeats its first point at the end
 
-    auto dir = [&](std::size_t seg) {
-        return (points[(seg + 1) % n] - points[seg % n]).normalized();
-    };
+    auto dir = [&](std::size_t seg) { return (points[(seg + 1) % n] - points[seg % n]).normalized(); };
     const Material& mat = drawMaterial();
     std::vector<DrawVertex> verts;
     verts.reserve(ends * 2);

@@ -6,6 +6,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Renderer.h"
 
 namespace gr {
@@ -24,6 +25,8 @@ public:
     LineRenderer() = default;
     LineRenderer(const LineRenderer&) = default;
 
+    static std::vector<Field> fields();
+
     int positionCount() const { return static_cast<int>(positions.size()); }
     // Grows or shrinks the point list (new points at the origin).
     void setPositionCount(int count);
@@ -39,5 +42,6 @@ public:
     Bounds bounds() const override;
     void draw(DrawList& list, const Camera& camera) const override;
 };
+GR_COMPONENT(LineRenderer, "LineRenderer");
 
 }  // namespace gr

@@ -7,6 +7,7 @@
 #include "platform/engine/Time.h"
 #include "platform/graphics/Affine2.h"
 #include "platform/graphics/DrawList.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 
 namespace gr {
 
@@ -35,22 +36,58 @@ float ParticleSystem::SizeOverLifetimeModule::at(float t) const {
     return size.back().size;
 }
 
+std::vector<Field> ParticleSystem::fields() {
+    using P = ParticleSystem;
+    return Field::extend(
+        Renderer::fields(),
+        {field("duration", &P::duration), field("looping", &P::looping), field("playOnAwake", &P::playOnAwake),
+         field("startLifetime", &P::startLifetime), field("startSpeed", &P::startSpeed),
+         field("startSize", &P::startSize), field("startRotation", &P::startRotation),
+         field("startColor", &P::startColor), field("simulationSpace", &P::simulationSpace),
+         field("maxParticles", &P::maxParticles), field("useUnscaledTime", &P::useUnscaledTime),
+         field("randomSeed", &P::randomSeed), field("emission", &P::emission), field("shape", &P::shape),
+         field("velocityOverLifetime", &P::velocityOverLifetime), field("colorOverLifetime", &P::colorOverLifetime),
+         field("sizeOverLifetime", &P::sizeOverLifetime), field("sprite", &P::sprite)});
+}
+
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
-    : Renderer(other), duration(other.duration), looping(other.looping), playOnAwake(other.playOnAwake),
-      startLifetime(other.startLifetime), startSpeed(other.startSpeed), startSize(other.startSize),
-      startRotation(other.startRotation), startColor(other.startColor), simulationSpace(other.simulationSpace),
-      maxParticles(other.maxParticles), useUnscaledTime(other.useUnscaledTime), randomSeed(other.randomSeed),
-      emission(other.emission), shape(other.shape), velocityOverLifetime(other.velocityOverLifetime),
-      colorOverLifetime(other.colorOverLifetime), sizeOverLifetime(other.sizeOverLifetime), sprite(other.sprite) {}
+    : Renderer(other),
+      duration(other.duration),
+      looping(other.looping),
+      playOnAwake(other.playOnAwake),
+      startLifetime(other.startLifetime),
+      startSpeed(other.startSpeed),
+      startSize(other.startSize),
+      startRotation(other.startRotation),
+      startColor(other.startColor),
+      simulationSpace(other.simulationSpace),
+      maxParticles(other.maxParticles),
+      useUnscaledTime(other.useUnscaledTime),
+      randomSeed(other.randomSeed),
+      emission(other.emission),
+      shape(other.shape),
+      velocityOverLifetime(other.velocityOverLifetime),
+      colorOverLifetime(other.colorOverLifetime),
+      sizeOverLifetime(other.sizeOverLifetime),
+      sprite(other.sprite) {}
 
 void ParticleSystem::OnEnable() {
     Renderer::OnEnable();
     if (!awoke_) {
         awoke_ = true;
-        rng_ = randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
         if (playOnAwake) Play();
     }
     lastPosition_ = emitterPosition();
+}
+
+void ParticleSystem::reseed() {
+    // A set seed replays the same particles on every Play; otherwise each
+    // system has a stream of its own that carries on.
+    if (randomSeed != 0) {
+        rng_ = randomSeed;
+    } else if (rng_ == 0) {
+        rng_ = static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
+    }
 }
 
 void ParticleSystem::Play() {
@@ -64,7 +101,7 @@ void ParticleSystem::Play() {
     time_ = 0;
     timeDebt_ = 0;
     distanceDebt_ = 0;
-    if (rng_ == 0) rng_ = randomSeed != 0 ? randomSeed : static_cast<std::uint32_t>(instanceId() * 2654435761u) | 1u;
+    reseed();
     lastPosition_ = emitterPosition();
 }
 
@@ -109,7 +146,8 @@ void ParticleSystem::Simulate(float seconds) {
         int count = 0;
         if (emission.enabled) {
             timeDebt_ += std::max(0.0f, emission.rateOverTime.at(random01())) * emitSeconds;
-            distanceDebt_ += std::max(0.0f, emission.rateOverDistance.at(random01())) * Vector2::distance(here, lastPosition_);
+            distanceDebt_ +=
+                std::max(0.0f, emission.rateOverDistance.at(random01())) * Vector2::distance(here, lastPosition_);
             count = takeWhole(timeDebt_) + takeWhole(distanceDebt_);
         }
         spawn(count);
@@ -133,6 +171,7 @@ Vector2 ParticleSystem::emitterPosition() const { return Vector2(transform().pos
 void ParticleSystem::spawn(int count) {
     count = std::min(count, maxParticles - particleCount());
     if (count <= 0) return;
+    if (rng_ == 0) reseed();
     const bool world = simulationSpace == ParticleSystemSimulationSpace::World;
     const Affine2 m = Affine2::of(transform());
     const float worldTurn = transform().eulerZ();
@@ -167,8 +206,12 @@ Bounds ParticleSystem::bounds() const {
         centres.push_back(world ? p.position : m.apply(p.position));
         biggest = std::max(biggest, std::abs(p.startSize));
     }
+    float grow = 1.0f;
+    if (sizeOverLifetime.enabled) {
+        for (const SizeKey& k : sizeOverLifetime.size) grow = std::max(grow, std::abs(k.size));
+    }
     const float scale = std::max(std::abs(t.lossyScale().x), std::abs(t.lossyScale().y));
-    const float sizeBound = biggest * scale * (sizeOverLifetime.enabled ? 2.0f : 1.0f);
+    const float sizeBound = biggest * scale * grow;
     Bounds b = Affine2::boundsOf(centres, z);
     b.expand(sizeBound * 1.415f);  // a turned square reaches out to its diagonal
     return b;

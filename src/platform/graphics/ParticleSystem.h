@@ -19,6 +19,7 @@
 
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Gradient.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Sprite.h"
@@ -104,7 +105,8 @@ public:
     ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
     int maxParticles = 1000;
     bool useUnscaledTime = false;
-    // 0: seeded from the object's instance id.
+    // Set: every Play draws the same particles. 0: a stream of the
+    // system's own, seeded from its instance id.
     std::uint32_t randomSeed = 0;
     EmissionModule emission;
     ShapeModule shape;
@@ -117,6 +119,8 @@ public:
     ParticleSystem() = default;
     // A copy has the settings, not the particles, and starts stopped.
     ParticleSystem(const ParticleSystem& other);
+
+    static std::vector<Field> fields();
 
     void Play();
     void Stop();
@@ -144,12 +148,16 @@ public:
     void LateUpdate() override;
 
     Bounds bounds() const override;
+    const Texture* mainTexture() const override {
+        return sprite != nullptr ? sprite->texture.get() : Texture::white().get();
+    }
     void draw(DrawList& list, const Camera& camera) const override;
 
 private:
     enum class State { Stopped, Playing, Paused };
 
     void spawn(int count);
+    void reseed();
     float random01();
     Vector2 emitterPosition() const;
 
@@ -163,5 +171,6 @@ private:
     Vector2 lastPosition_;
     std::uint32_t rng_ = 0;
 };
+GR_COMPONENT(ParticleSystem, "ParticleSystem");
 
 }  // namespace gr

@@ -2,9 +2,12 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/GraphicsSystem.h"
 
 namespace gr {
+
+std::vector<Field> ImageEffect::fields() { return {field("material", &ImageEffect::material)}; }
 
 Camera* PostEffect::camera() const { return gameObject().GetComponent<Camera>(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/RenderTexture.h"
 
@@ -39,11 +40,14 @@ public:
     ImageEffect() = default;
     ImageEffect(const ImageEffect&) = default;
 
+    static std::vector<Field> fields();
+
     void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
 
 protected:
     // Sets this frame's uniforms on the material before the pass.
     virtual void OnBeforeRenderImage(Material& /*material*/, const RenderTexture& /*source*/) {}
 };
+GR_COMPONENT(ImageEffect, "ImageEffect");
 
 }  // namespace gr

@@ -44,6 +44,9 @@ public:
     virtual bool isHeadless() const = 0;
     // Size of the screen now, in pixels.
     virtual std::array<int, 2> screenSize() const = 0;
+    // The picture the frame is drawn into, as a render texture (post-effects
+    // may write their result straight into it).
+    virtual RenderTexture& screenTarget() = 0;
 
     virtual void beginFrame() = 0;
     virtual void drawCamera(const CameraPass& pass) = 0;
@@ -55,7 +58,7 @@ public:
     // `destination` = `source` + the blurred glow of `emission`.
     virtual void glow(const RenderTexture& source, const RenderTexture& emission, RenderTexture& destination,
                       const GlowPass& settings) = 0;
-    // Lays `source` over the viewport of `target` (the screen when null).
+    // Copies `source` into the viewport of `target` (the screen when null).
     virtual void composite(const RenderTexture& source, RenderTexture* target, Rect viewport) = 0;
     // Covers the screen with a colour, by its alpha.
     virtual void drawOverlay(Color color) = 0;

@@ -11,8 +11,8 @@
 namespace gr {
 
 enum class RenderTextureFormat {
-    ARGB32,   // 8 bits per channel
-    ARGBHalf, // 16-bit float per channel, for light that may exceed 1 (glow)
+    ARGB32,    // 8 bits per channel
+    ARGBHalf,  // 16-bit float per channel, for light that may exceed 1 (glow)
 };
 
 class RenderTexture : public Texture {
@@ -30,8 +30,7 @@ public:
     // Targets for image effects that need passes of their own. A released
     // texture is handed out again to a later request of the same size and
     // format; all of them go with ReleaseAllTemporaries (at graphics shutdown).
-    static RenderTexture* GetTemporary(int width, int height,
-                                       RenderTextureFormat format = RenderTextureFormat::ARGB32);
+    static RenderTexture* GetTemporary(int width, int height, RenderTextureFormat format = RenderTextureFormat::ARGB32);
     static void ReleaseTemporary(RenderTexture* texture);
     static void ReleaseAllTemporaries();
 

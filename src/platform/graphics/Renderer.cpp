@@ -1,6 +1,7 @@
 #include "platform/graphics/Renderer.h"
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/ShaderLibrary.h"
 
 namespace gr {
@@ -12,8 +13,15 @@ LiveRegistry<Renderer>& registry() {
 }
 }  // namespace
 
+std::vector<Field> Renderer::fields() {
+    return {field("sortingLayer", &Renderer::sortingLayer), field("sortingOrder", &Renderer::sortingOrder),
+            field("material", &Renderer::sharedMaterial)};
+}
+
 Renderer::Renderer(const Renderer& other)
-    : Behaviour(other), sortingLayer(other.sortingLayer), sortingOrder(other.sortingOrder),
+    : Behaviour(other),
+      sortingLayer(other.sortingLayer),
+      sortingOrder(other.sortingOrder),
       sharedMaterial(other.sharedMaterial) {}
 
 Renderer::~Renderer() {
@@ -49,7 +57,8 @@ void Renderer::OnDisable() {
     if (visible_) {
         visible_ = false;
         // Only the renderer was switched off: its object still hears about it.
-        if (gameObject().activeInHierarchy()) gameObject().forEachLiveBehaviour([](Behaviour& b) { b.OnBecameInvisible(); });
+        if (gameObject().activeInHierarchy())
+            gameObject().forEachLiveBehaviour([](Behaviour& b) { b.OnBecameInvisible(); });
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "foundation/Bounds.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Field.h"
 #include "platform/graphics/LiveRegistry.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/SortingLayer.h"
@@ -34,6 +35,9 @@ public:
 
     ~Renderer() override;
 
+    // sortingLayer, sortingOrder, material.
+    static std::vector<Field> fields();
+
     // This renderer's own material: on first use a copy of the shared one is
     // made, so changing it (a glow colour) changes this renderer only.
     Material& material();
@@ -46,6 +50,9 @@ public:
     virtual Bounds bounds() const = 0;
     // Appends its geometry in world space.
     virtual void draw(DrawList& list, const Camera& camera) const = 0;
+    // The texture it mostly draws with (renderers of equal sort keys are
+    // drawn grouped by it, so they batch); null when it has none.
+    virtual const Texture* mainTexture() const { return nullptr; }
     // Whether any camera drew it in the last rendered frame.
     bool isVisible() const { return visible_; }
 

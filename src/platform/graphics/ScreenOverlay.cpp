@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/FieldCodec.h"
+
 namespace gr {
 
 namespace {
@@ -11,6 +13,10 @@ LiveRegistry<ScreenOverlay>& registry() {
 }
 }  // namespace
 
+std::vector<Field> ScreenOverlay::fields() {
+    return {field("color", &ScreenOverlay::color), field("sortingOrder", &ScreenOverlay::sortingOrder)};
+}
+
 ScreenOverlay::~ScreenOverlay() { registry().leave(slot_); }
 void ScreenOverlay::OnEnable() { registry().join(this, slot_); }
 void ScreenOverlay::OnDisable() { registry().leave(slot_); }
@@ -18,7 +24,8 @@ void ScreenOverlay::OnDisable() { registry().leave(slot_); }
 std::vector<ScreenOverlay*> ScreenOverlay::all() {
     std::vector<ScreenOverlay*> out = registry().items();
     std::sort(out.begin(), out.end(), [](const ScreenOverlay* a, const ScreenOverlay* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->instanceId() < b->instanceId();
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                  : a->instanceId() < b->instanceId();
     });
     return out;
 }

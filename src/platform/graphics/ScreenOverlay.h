@@ -6,6 +6,7 @@
 
 #include "foundation/Color.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/LiveRegistry.h"
 
 namespace gr {
@@ -17,6 +18,8 @@ public:
 
     ScreenOverlay() = default;
     ScreenOverlay(const ScreenOverlay&) = default;
+
+    static std::vector<Field> fields();
     ~ScreenOverlay() override;
 
     void OnEnable() override;
@@ -28,5 +31,6 @@ public:
 private:
     LiveRegistry<ScreenOverlay>::Slot slot_;
 };
+GR_COMPONENT(ScreenOverlay, "ScreenOverlay");
 
 }  // namespace gr

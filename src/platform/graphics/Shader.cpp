@@ -20,8 +20,11 @@ PropertyNames& propertyNames() {
 
 Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource, std::vector<Property> properties,
                BlendMode blend)
-    : name_(std::move(name)), vertexSource_(std::move(vertexSource)), fragmentSource_(std::move(fragmentSource)),
-      properties_(std::move(properties)), blend_(blend) {
+    : name_(std::move(name)),
+      vertexSource_(std::move(vertexSource)),
+      fragmentSource_(std::move(fragmentSource)),
+      properties_(std::move(properties)),
+      blend_(blend) {
     const int color = PropertyToID("_Color");
     const int emission = PropertyToID("_EmissionColor");
     bakesColors_ = true;
@@ -43,10 +46,12 @@ const std::string& Shader::PropertyName(int id) {
     static const std::string unknown;
     const PropertyNames& table = propertyNames();
     return id >= 0 && static_cast<std::size_t>(id) < table.names.size() ? table.names[static_cast<std::size_t>(id)]
-                                                                         : unknown;
+                                                                        : unknown;
 }
 
-std::shared_ptr<const Shader> Shader::Find(const std::string& name) { return ShaderLibrary::current().findShader(name); }
+std::shared_ptr<const Shader> Shader::Find(const std::string& name) {
+    return ShaderLibrary::current().findShader(name);
+}
 
 const Shader::Property* Shader::findProperty(int id) const {
     for (const Property& p : properties_) {

@@ -31,8 +31,8 @@ public:
         ShaderValue defaultValue;
     };
 
-    Shader(std::string name, std::string vertexSource, std::string fragmentSource, std::vector<Property> properties = {},
-           BlendMode blend = BlendMode::Alpha);
+    Shader(std::string name, std::string vertexSource, std::string fragmentSource,
+           std::vector<Property> properties = {}, BlendMode blend = BlendMode::Alpha);
 
     // The id of a property name; the same name gives the same id for the
     // whole run.

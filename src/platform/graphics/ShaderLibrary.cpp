@@ -116,12 +116,17 @@ std::unique_ptr<ShaderLibrary> ShaderLibrary::load(const std::filesystem::path& 
             if (!found) gj::fail(where + ".shader", "no shader named \"" + shader + "\"");
             auto material = std::make_shared<Material>(found, name);
             for (auto& [id, value] : readProperties(entry, where)) {
-                std::visit([&, id = id](const auto& v) {
-                    using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, float>) material->SetFloat(id, v);
-                    else if constexpr (std::is_same_v<V, Color>) material->SetColor(id, v);
-                    else material->SetVector(id, v);
-                }, value);
+                std::visit(
+                    [&, id = id](const auto& v) {
+                        using V = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<V, float>)
+                            material->SetFloat(id, v);
+                        else if constexpr (std::is_same_v<V, Color>)
+                            material->SetColor(id, v);
+                        else
+                            material->SetVector(id, v);
+                    },
+                    value);
             }
             library->materials_[name] = std::move(material);
         }

@@ -55,8 +55,9 @@ public:
     }
 
     // A sprite over a texture, for code-made pictures and tests.
-    static std::unique_ptr<Sprite> create(std::string name, std::shared_ptr<Texture> texture, float pixelsPerUnit = 100.0f,
-                                          Vector2 pivot = {0.5f, 0.5f}, SpriteBorder border = {});
+    static std::unique_ptr<Sprite> create(std::string name, std::shared_ptr<Texture> texture,
+                                          float pixelsPerUnit = 100.0f, Vector2 pivot = {0.5f, 0.5f},
+                                          SpriteBorder border = {});
 };
 
 // Frames shown one after another (a coin's spin, a rocket's flame).

@@ -99,14 +99,16 @@ std::unique_ptr<SpriteRegistry> SpriteRegistry::load(const std::filesystem::path
             for (std::size_t i = 0; i < frames->size(); ++i) {
                 const std::string frameWhere = where + ".frames[" + std::to_string(i) + "]";
                 const Sprite* frame = registry->find(gj::string((*frames)[i], frameWhere));
-                if (frame == nullptr) gj::fail(frameWhere, "no sprite named \"" + (*frames)[i].get<std::string>() + "\"");
+                if (frame == nullptr)
+                    gj::fail(frameWhere, "no sprite named \"" + (*frames)[i].get<std::string>() + "\"");
                 animation.frames.push_back(frame);
             }
             if (const auto fps = entry.find("fps"); fps != entry.end()) {
                 animation.fps = gj::number(*fps, where + ".fps");
                 if (animation.fps <= 0) gj::fail(where + ".fps", "must be above 0");
             }
-            if (const auto loop = entry.find("loop"); loop != entry.end()) animation.loop = gj::boolean(*loop, where + ".loop");
+            if (const auto loop = entry.find("loop"); loop != entry.end())
+                animation.loop = gj::boolean(*loop, where + ".loop");
             registry->animations_[name] = std::move(animation);
         }
     }

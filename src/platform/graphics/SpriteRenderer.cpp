@@ -3,9 +3,17 @@
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Affine2.h"
 #include "platform/graphics/DrawList.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/SpriteMesh.h"
 
 namespace gr {
+
+std::vector<Field> SpriteRenderer::fields() {
+    return Field::extend(Renderer::fields(),
+                         {field("sprite", &SpriteRenderer::sprite), field("color", &SpriteRenderer::color),
+                          field("flipX", &SpriteRenderer::flipX), field("flipY", &SpriteRenderer::flipY),
+                          field("drawMode", &SpriteRenderer::drawMode), field("size", &SpriteRenderer::size)});
+}
 
 Bounds SpriteRenderer::localBounds() const {
     if (sprite == nullptr) return {};

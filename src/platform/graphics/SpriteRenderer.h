@@ -4,6 +4,7 @@
 // (Simple) or as a 9-patch stretched to `size` world units (Sliced).
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/graphics/Sprite.h"
 
@@ -27,10 +28,14 @@ public:
     SpriteRenderer() = default;
     SpriteRenderer(const SpriteRenderer&) = default;
 
+    static std::vector<Field> fields();
+
     // Bounds in the object's local space (at scale 1), and in the world.
     Bounds localBounds() const;
     Bounds bounds() const override;
+    const Texture* mainTexture() const override { return sprite != nullptr ? sprite->texture.get() : nullptr; }
     void draw(DrawList& list, const Camera& camera) const override;
 };
+GR_COMPONENT(SpriteRenderer, "SpriteRenderer");
 
 }  // namespace gr

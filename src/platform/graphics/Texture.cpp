@@ -1,6 +1,5 @@
 #include "platform/graphics/Texture.h"
 
-
 #include "platform/graphics/GraphicsError.h"
 
 namespace gr {
@@ -49,8 +48,8 @@ void Texture::loadPixels() const {
     Image image = Image::load(*file_, label);
     if (image.width() != width_ || image.height() != height_) {
         throw GraphicsError(label + ": the picture is " + std::to_string(image.width()) + "x" +
-                            std::to_string(image.height()) + " pixels; its description says " +
-                            std::to_string(width_) + "x" + std::to_string(height_));
+                            std::to_string(image.height()) + " pixels; its description says " + std::to_string(width_) +
+                            "x" + std::to_string(height_));
     }
     pixels_ = prepareForUpload(std::move(image));
 }

@@ -34,8 +34,8 @@ public:
 
     // Pixels from a picture file, read on first use. `label` names the file
     // in errors ("art/diamond.png"); the picture must be width × height.
-    static std::shared_ptr<Texture> fromFile(std::string name, std::filesystem::path path, std::string label,
-                                             int width, int height);
+    static std::shared_ptr<Texture> fromFile(std::string name, std::filesystem::path path, std::string label, int width,
+                                             int height);
     // Pixels given now (straight alpha, rows from the top, as Image loads them).
     static std::shared_ptr<Texture> fromImage(std::string name, Image image);
     // One opaque white texel: lines and untextured particles draw with it.

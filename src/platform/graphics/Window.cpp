@@ -94,9 +94,7 @@ std::array<int, 2> Window::size() const {
     return {std::max(1, w), std::max(1, h)};
 }
 
-float Window::pixelsPerPoint() const {
-    return static_cast<float>(drawableSize()[0]) / static_cast<float>(size()[0]);
-}
+float Window::pixelsPerPoint() const { return static_cast<float>(drawableSize()[0]) / static_cast<float>(size()[0]); }
 
 int Window::refreshRate() const {
     SDL_DisplayMode mode;
@@ -117,7 +115,9 @@ void Window::pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         switch (e.type) {
-            case SDL_QUIT: quitRequested_ = true; break;
+            case SDL_QUIT:
+                quitRequested_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) {
                     updateScreen(window_);
@@ -126,7 +126,8 @@ void Window::pollEvents() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) setFullscreen(!fullscreen_);
                 break;
-            default: break;
+            default:
+                break;
         }
         events.invoke(e);
     }

@@ -8,6 +8,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
+#include "platform/physics/PhysicsChecks.h"
+#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
@@ -15,6 +17,8 @@ namespace gr {
 
 using detail::fromB2;
 using detail::Placement2D;
+using detail::requireFinite;
+using detail::requireNotNegative;
 using detail::ShapeBuilder;
 using detail::ShapePiece;
 using detail::toB2;
@@ -25,17 +29,18 @@ namespace {
 // Placements closer than this count as the same (world units).
 constexpr float PLACEMENT_TOLERANCE = 1e-5f;
 
-void requireFinite(const std::string& what, Vector2 v) {
-    if (!detail::isFinite(v)) {
-        throw ArgumentOutOfRangeError(what + " must be finite, not (" + std::to_string(v.x) + ", " +
-                                      std::to_string(v.y) + ")");
+void requireFinitePoints(const Collider2D& collider, const std::vector<Vector2>& points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!detail::isFinite(points[i]))
+            detail::failNotFinite(collider, "points[" + std::to_string(i) + "]", points[i]);
     }
 }
 
-void requireNotNegative(const std::string& what, float v) {
-    if (!std::isfinite(v) || v < 0.0f) {
-        throw ArgumentOutOfRangeError(what + " must be a finite number of 0 or more, not " + std::to_string(v));
-    }
+void describePoints(ColliderOutline& out, ColliderOutline::Kind kind, const std::vector<Vector2>& points,
+                    Vector2 offset) {
+    out.kind = kind;
+    out.points.clear();
+    for (const Vector2& p : points) out.points.push_back(p + offset);
 }
 
 bool samePieceKinds(const std::vector<b2Fixture*>& fixtures, const std::vector<ShapePiece>& pieces) {
@@ -49,8 +54,34 @@ bool samePieceKinds(const std::vector<b2Fixture*>& fixtures, const std::vector<S
 
 Collider2D::~Collider2D() = default;
 
-std::string Collider2D::describeForMessage(const char* kind) const {
-    return std::string(kind) + " of \"" + name() + "\"";
+// ---------------------------------------------------------------- template fields
+
+void FieldCodec<PhysicsMaterial2D>::read(const nlohmann::json& j, PhysicsMaterial2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(j, {{"friction", &out.friction, true}, {"bounciness", &out.bounciness, true}}, ctx);
+}
+
+std::vector<Field> Collider2D::fields() {
+    return {field("isTrigger", &Collider2D::isTrigger_), field("offset", &Collider2D::offset_),
+            field("sharedMaterial", &Collider2D::material_)};
+}
+
+std::vector<Field> CircleCollider2D::fields() {
+    return Field::extend(Collider2D::fields(),
+                         {detail::checkedField("radius", &CircleCollider2D::radius_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative))});
+}
+
+std::vector<Field> BoxCollider2D::fields() {
+    return Field::extend(Collider2D::fields(), {detail::checkedField("size", &BoxCollider2D::size_,
+                                                                     detail::FieldCheck<Vector2>(detail::finiteSize))});
+}
+
+std::vector<Field> PolygonCollider2D::fields() {
+    return Field::extend(Collider2D::fields(), {field("points", &PolygonCollider2D::points_)});
+}
+
+std::vector<Field> EdgeCollider2D::fields() {
+    return Field::extend(Collider2D::fields(), {field("points", &EdgeCollider2D::points_)});
 }
 
 // ---------------------------------------------------------------- settings
@@ -62,14 +93,14 @@ void Collider2D::setIsTrigger(bool value) {
 }
 
 void Collider2D::setOffset(Vector2 value) {
-    requireFinite(describeForMessage("Collider2D.offset"), value);
+    requireFinite(*this, "offset", value);
     offset_ = value;
     shapeChanged();
 }
 
 void Collider2D::setSharedMaterial(const PhysicsMaterial2D& value) {
-    requireNotNegative(describeForMessage("PhysicsMaterial2D.friction"), value.friction);
-    requireNotNegative(describeForMessage("PhysicsMaterial2D.bounciness"), value.bounciness);
+    requireNotNegative(*this, "sharedMaterial.friction", value.friction);
+    requireNotNegative(*this, "sharedMaterial.bounciness", value.bounciness);
     material_ = value;
     applyMaterial();
 }
@@ -136,6 +167,7 @@ Bounds Collider2D::bounds() const {
 void Collider2D::OnEnable() {
     PhysicsWorld& world = PhysicsWorld::current();
     rt_->world = &world;
+    rt_->transform = &transform();
     world.addCollider(*this);
     world.markDirty(*this);
 }
@@ -162,6 +194,7 @@ Rigidbody2D* Collider2D::findBody() const {
 
 void Collider2D::destroyFixtures() {
     if (rt_->fixtures.empty()) return;
+    PhysicsWorld::wakeTouching(*rt_->body);
     for (b2Fixture* f : rt_->fixtures) rt_->body->DestroyFixture(f);
     rt_->fixtures.clear();
     if (rt_->attached != nullptr) rt_->attached->applyMass();
@@ -208,7 +241,9 @@ void Collider2D::refresh(bool shapeChanged) {
             rt_->ownBody = world.box2d().CreateBody(&def);
         } else if (rt_->ownBody->GetPosition() != toB2(p) ||
                    std::fabs(rt_->ownBody->GetAngle() - angle) > PLACEMENT_TOLERANCE) {
+            PhysicsWorld::wakeTouching(*rt_->ownBody);
             rt_->ownBody->SetTransform(toB2(p), angle);
+            world.wakeAround(*rt_->ownBody);
         }
         rt_->body = rt_->ownBody;
     } else {
@@ -229,7 +264,7 @@ void Collider2D::refresh(bool shapeChanged) {
     const bool complete = world.shapeBuilder().build(outline, placement, pieces);
     if (!complete && !rt_->warnedOutline) {
         rt_->warnedOutline = true;
-        Log::Warning(describeForMessage("PolygonCollider2D") +
+        Log::Warning(type().name + " of \"" + name() + "\"" +
                      ": the outline crosses itself; only the part before the crossing is solid");
     }
 
@@ -237,10 +272,7 @@ void Collider2D::refresh(bool shapeChanged) {
         // Same kinds of pieces: reshape them where they are, so touching
         // contacts carry on instead of ending and beginning again.
         for (std::size_t i = 0; i < pieces.size(); ++i) ShapeBuilder::refit(*rt_->fixtures[i]->GetShape(), pieces[i]);
-        if (!pieces.empty()) {
-            body.SetTransform(body.GetPosition(), body.GetAngle());  // refreshes the broad-phase boxes
-            if (body.GetType() != b2_staticBody) body.SetAwake(true);
-        }
+        if (!pieces.empty()) body.SetTransform(body.GetPosition(), body.GetAngle());  // refreshes the broad-phase boxes
     } else {
         destroyFixtures();
         b2FixtureDef def;
@@ -255,6 +287,10 @@ void Collider2D::refresh(bool shapeChanged) {
             rt_->fixtures.push_back(body.CreateFixture(&def));
         }
     }
+    if (!pieces.empty()) {
+        if (body.GetType() != b2_staticBody) body.SetAwake(true);
+        world.wakeAround(body);
+    }
     if (rb != nullptr) rb->applyMass();
     (void)t.position();
     rt_->syncedVersion = t.version();
@@ -263,7 +299,7 @@ void Collider2D::refresh(bool shapeChanged) {
 // ---------------------------------------------------------------- shapes
 
 void CircleCollider2D::setRadius(float value) {
-    requireNotNegative(describeForMessage("CircleCollider2D.radius"), value);
+    requireNotNegative(*this, "radius", value);
     radius_ = value;
     shapeChanged();
 }
@@ -276,8 +312,8 @@ void CircleCollider2D::describe(ColliderOutline& out) const {
 }
 
 void BoxCollider2D::setSize(Vector2 value) {
-    requireNotNegative(describeForMessage("BoxCollider2D.size.x"), value.x);
-    requireNotNegative(describeForMessage("BoxCollider2D.size.y"), value.y);
+    requireNotNegative(*this, "size.x", value.x);
+    requireNotNegative(*this, "size.y", value.y);
     size_ = value;
     shapeChanged();
 }
@@ -293,31 +329,23 @@ void BoxCollider2D::describe(ColliderOutline& out) const {
 }
 
 void PolygonCollider2D::setPoints(std::vector<Vector2> value) {
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        requireFinite(describeForMessage("PolygonCollider2D.points") + "[" + std::to_string(i) + "]", value[i]);
-    }
+    requireFinitePoints(*this, value);
     points_ = std::move(value);
     outlineChanged();
 }
 
 void PolygonCollider2D::describe(ColliderOutline& out) const {
-    out.kind = ColliderOutline::Kind::Polygon;
-    out.points.clear();
-    for (const Vector2& p : points_) out.points.push_back(p + offset());
+    describePoints(out, ColliderOutline::Kind::Polygon, points_, offset());
 }
 
 void EdgeCollider2D::setPoints(std::vector<Vector2> value) {
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        requireFinite(describeForMessage("EdgeCollider2D.points") + "[" + std::to_string(i) + "]", value[i]);
-    }
+    requireFinitePoints(*this, value);
     points_ = std::move(value);
     outlineChanged();
 }
 
 void EdgeCollider2D::describe(ColliderOutline& out) const {
-    out.kind = ColliderOutline::Kind::Edges;
-    out.points.clear();
-    for (const Vector2& p : points_) out.points.push_back(p + offset());
+    describePoints(out, ColliderOutline::Kind::Edges, points_, offset());
 }
 
 }  // namespace gr

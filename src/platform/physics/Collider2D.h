@@ -19,6 +19,7 @@
 #include "foundation/Bounds.h"
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/InstanceState.h"
 
 class b2Body;
@@ -28,6 +29,7 @@ namespace gr {
 
 class PhysicsWorld;
 class Rigidbody2D;
+class Transform;
 
 // Surface of a collider. Contacts mix friction as sqrt(a * b) and take the
 // larger bounciness.
@@ -35,6 +37,13 @@ struct PhysicsMaterial2D {
     float friction = 0.4f;
     float bounciness = 0.0f;
     bool operator==(const PhysicsMaterial2D&) const = default;
+};
+
+// In templates: {"friction": 0.2, "bounciness": 0.5}; members left out keep
+// their defaults.
+template <>
+struct FieldCodec<PhysicsMaterial2D> : CopyByValue {
+    static void read(const nlohmann::json& j, PhysicsMaterial2D& out, TemplateReadContext& ctx);
 };
 
 // A collider's shape in its object's local space, offset applied, before
@@ -78,14 +87,16 @@ public:
     // The shape, for the physics world to build.
     virtual void describe(ColliderOutline& out) const = 0;
 
+    // Template fields of every collider: isTrigger, offset, sharedMaterial
+    // (and `enabled`, as for every behaviour).
+    static std::vector<Field> fields();
+
 protected:
     Collider2D() = default;
     // Called by the shape setters: the shape is rebuilt at the next sync.
     void shapeChanged();
     // The outline changed, so a warning about it may be given again.
     void outlineChanged();
-    // The object's name and the collider kind, for messages.
-    std::string describeForMessage(const char* kind) const;
 
 private:
     friend class PhysicsWorld;
@@ -93,9 +104,10 @@ private:
 
     struct Runtime {
         PhysicsWorld* world = nullptr;
-        int index = -1;       // in the world's list of live colliders
-        int dirtyIndex = -1;  // in the world's list of colliders to rebuild
-        b2Body* body = nullptr;  // the body that carries the fixtures
+        Transform* transform = nullptr;  // the object's, kept for the per-step loops
+        int index = -1;                  // in the world's list of live colliders
+        int dirtyIndex = -1;             // in the world's list of colliders to rebuild
+        b2Body* body = nullptr;          // the body that carries the fixtures
         Rigidbody2D* attached = nullptr;
         b2Body* ownBody = nullptr;  // the static body of a collider without Rigidbody2D
         std::vector<b2Fixture*> fixtures;
@@ -132,6 +144,8 @@ private:
 
 class CircleCollider2D final : public Collider2D {
 public:
+    // Template fields: the collider's, and radius.
+    static std::vector<Field> fields();
     float radius() const { return radius_; }
     // Must be finite and not negative (ArgumentOutOfRangeError otherwise).
     void setRadius(float value);
@@ -143,6 +157,8 @@ private:
 
 class BoxCollider2D final : public Collider2D {
 public:
+    // Template fields: the collider's, and size.
+    static std::vector<Field> fields();
     Vector2 size() const { return size_; }
     // Both sides finite and not negative (ArgumentOutOfRangeError otherwise).
     void setSize(Vector2 value);
@@ -157,6 +173,8 @@ private:
 // triangles found before the crossing and logs a warning.
 class PolygonCollider2D final : public Collider2D {
 public:
+    // Template fields: the collider's, and points.
+    static std::vector<Field> fields();
     const std::vector<Vector2>& points() const { return points_; }
     // Every point finite (ArgumentOutOfRangeError otherwise).
     void setPoints(std::vector<Vector2> value);
@@ -170,6 +188,8 @@ private:
 // first point at the end.
 class EdgeCollider2D final : public Collider2D {
 public:
+    // Template fields: the collider's, and points.
+    static std::vector<Field> fields();
     const std::vector<Vector2>& points() const { return points_; }
     // Every point finite (ArgumentOutOfRangeError otherwise).
     void setPoints(std::vector<Vector2> value);
@@ -180,5 +200,10 @@ public:
 private:
     std::vector<Vector2> points_{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 };
+
+GR_COMPONENT(CircleCollider2D, "CircleCollider2D");
+GR_COMPONENT(BoxCollider2D, "BoxCollider2D");
+GR_COMPONENT(PolygonCollider2D, "PolygonCollider2D");
+GR_COMPONENT(EdgeCollider2D, "EdgeCollider2D");
 
 }  // namespace gr

@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
-#include "platform/physics/Joint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace gr {
@@ -15,30 +15,28 @@ namespace gr {
 using detail::fromB2;
 
 namespace {
-Collider2D* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
 // Velocity of the fixture's body: what Box2D has now, before the step has
 // resolved a contact that is just beginning.
 b2Vec2 velocityOf(b2Fixture* fixture) { return fixture->GetBody()->GetLinearVelocity(); }
 
-// True once the collider, its body or an object above it has been
-// destroyed, or is waiting to be at the end of the frame.
-bool isGone(const Ref<Collider2D>& ref) {
-    const Collider2D* c = ref.get();
-    if (c == nullptr || c->destroyPending()) return true;
-    if (const Rigidbody2D* rb = c->attachedRigidbody(); rb != nullptr && rb->destroyPending()) return true;
+Rigidbody2D* bodyOf(b2Fixture* fixture) {
+    return reinterpret_cast<Rigidbody2D*>(fixture->GetBody()->GetUserData().pointer);
+}
+
+// True once the collider, the body it met with or an object above it has
+// been destroyed, or is waiting to be at the end of the frame (which can
+// only be while something waits: `anyPending`).
+bool isGone(const Ref<Collider2D>& collider, const Ref<Rigidbody2D>& body, bool hadBody, bool anyPending) {
+    const Collider2D* c = collider.get();
+    if (c == nullptr || (hadBody && !body)) return true;
+    if (!anyPending) return false;
+    if (c->destroyPending() || (hadBody && body->destroyPending())) return true;
     for (const Transform* t = &c->transform(); t != nullptr; t = t->parent()) {
         if (t->gameObject().destroyPending()) return true;
     }
     return false;
-}
-
-// The collider, body and joint components are plumbing; only the game's own
-// behaviours hear contacts.
-bool isPhysicsPart(const Behaviour& b) {
-    return dynamic_cast<const Collider2D*>(&b) != nullptr || dynamic_cast<const Joint2D*>(&b) != nullptr;
 }
 
 std::size_t hashIds(std::uint64_t a, std::uint64_t b) {
@@ -120,9 +118,13 @@ void ContactTracker::BeginContact(b2Contact* contact) {
         p.b.reset(b);
         p.sensor = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
         const bool flipped = colliderOf(contact->GetFixtureA()) != a;
-        const b2Vec2 va = velocityOf(flipped ? contact->GetFixtureB() : contact->GetFixtureA());
-        const b2Vec2 vb = velocityOf(flipped ? contact->GetFixtureA() : contact->GetFixtureB());
-        p.enterVelocity = fromB2(vb - va);
+        b2Fixture* fa = flipped ? contact->GetFixtureB() : contact->GetFixtureA();
+        b2Fixture* fb = flipped ? contact->GetFixtureA() : contact->GetFixtureB();
+        p.enterVelocity = fromB2(velocityOf(fb) - velocityOf(fa));
+        p.bodyA.reset(bodyOf(fa));
+        p.bodyB.reset(bodyOf(fb));
+        p.hadBodyA = bodyOf(fa) != nullptr;
+        p.hadBodyB = bodyOf(fb) != nullptr;
         pairs_.push_back(std::move(p));
         index = static_cast<int>(pairs_.size() - 1);
         insertSlot(static_cast<std::size_t>(index));
@@ -184,35 +186,45 @@ void ContactTracker::dispatch() {
     dispatching_ = false;
 }
 
+bool ContactTracker::pairGone() const {
+    const Pair& p = pairs_[current_];
+    const Engine* engine = Engine::currentOrNull();
+    const bool anyPending = engine == nullptr || engine->pendingDestroyCount() > 0;
+    return isGone(p.a, p.bodyA, p.hadBodyA, anyPending) || isGone(p.b, p.bodyB, p.hadBodyB, anyPending);
+}
+
 void ContactTracker::deliver(std::size_t index, Kind kind) {
-    const Ref<Collider2D> a = pairs_[index].a;
-    const Ref<Collider2D> b = pairs_[index].b;
-    if (isGone(a) || isGone(b)) return;
     current_ = index;
     kind_ = kind;
     snapshotTaken_ = false;
+    handlerRan_ = false;
+    if (pairGone()) return;
     for (int side = 0; side < 2; ++side) {
-        const Ref<Collider2D>& own = side == 0 ? a : b;
-        const Ref<Collider2D>& other = side == 0 ? b : a;
-        if (isGone(own) || isGone(other)) return;
-        GameObject& object = own->gameObject();
-        Rigidbody2D* body = own->attachedRigidbody();
-        const Ref<GameObject> bodyObject(body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr);
-        deliverTo(object, own, other, side == 0);
-        if (GameObject* bo = bodyObject.get(); bo != nullptr && !isGone(own) && !isGone(other)) {
-            deliverTo(*bo, own, other, side == 0);
+        const Pair& p = pairs_[index];
+        Collider2D& own = side == 0 ? *p.a : *p.b;
+        GameObject& object = own.gameObject();
+        // The body's object is above the collider's, so it lives while the pair does.
+        Rigidbody2D* body = own.attachedRigidbody();
+        GameObject* bodyObject = body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr;
+        deliverTo(object, side == 0);
+        if (handlerRan_ && pairGone()) return;
+        if (bodyObject != nullptr) {
+            deliverTo(*bodyObject, side == 0);
+            if (handlerRan_ && pairGone()) return;
         }
     }
 }
 
-void ContactTracker::deliverTo(GameObject& target, const Ref<Collider2D>& own, const Ref<Collider2D>& other,
-                               bool sideA) {
+void ContactTracker::deliverTo(GameObject& target, bool sideA) {
     if (!target.activeInHierarchy()) return;
     const bool sensor = pairs_[current_].sensor;
-    target.forEachBehaviour([&](Behaviour& behaviour) {
-        if (isPhysicsPart(behaviour) || isGone(own) || isGone(other)) return;
+    // Only behaviours with a contact hook of their own are visited.
+    target.forEachBehaviourWith(HOOK_CONTACTS, [&](Behaviour& behaviour) {
+        if (handlerRan_ && pairGone()) return;
+        handlerRan_ = true;
         if (sensor) {
-            Collider2D& touched = *other.get();
+            const Pair& p = pairs_[current_];
+            Collider2D& touched = sideA ? *p.b : *p.a;
             if (kind_ == Kind::Exit) {
                 guarded(behaviour, "OnTriggerExit2D", [&] { behaviour.OnTriggerExit2D(touched); });
             } else {
@@ -243,8 +255,12 @@ void ContactTracker::takeSnapshot() {
     const Pair& p = pairs_[current_];
     Vector2 relative;  // of b's body relative to a's
     switch (kind_) {
-        case Kind::Enter: relative = p.enterVelocity; break;
-        case Kind::Exit: relative = p.exitVelocity; break;
+        case Kind::Enter:
+            relative = p.enterVelocity;
+            break;
+        case Kind::Exit:
+            relative = p.exitVelocity;
+            break;
         case Kind::Stay: {
             const Rigidbody2D* ra = p.a->attachedRigidbody();
             const Rigidbody2D* rb = p.b->attachedRigidbody();

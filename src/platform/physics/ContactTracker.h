@@ -20,6 +20,7 @@ namespace gr {
 class Behaviour;
 class Collider2D;
 class GameObject;
+class Rigidbody2D;
 
 class ContactTracker final : public b2ContactListener {
 public:
@@ -42,6 +43,12 @@ private:
         std::uint64_t idB = 0;
         Ref<Collider2D> a;
         Ref<Collider2D> b;
+        // The bodies the colliders were on when they met; a pair whose body
+        // goes (even if the collider stays) is never reported again.
+        Ref<Rigidbody2D> bodyA;
+        Ref<Rigidbody2D> bodyB;
+        bool hadBodyA = false;
+        bool hadBodyB = false;
         b2Contact* contacts[MAX_TRACKED] = {};
         int tracked = 0;
         int touching = 0;
@@ -61,7 +68,9 @@ private:
     void rebuildSlots();
 
     void deliver(std::size_t index, Kind kind);
-    void deliverTo(GameObject& target, const Ref<Collider2D>& own, const Ref<Collider2D>& other, bool sideA);
+    void deliverTo(GameObject& target, bool sideA);
+    // True once either side of the current pair has been destroyed.
+    bool pairGone() const;
     void takeSnapshot();
 
     std::vector<Pair> pairs_;
@@ -73,6 +82,8 @@ private:
     std::size_t current_ = 0;
     Kind kind_ = Kind::Enter;
     bool snapshotTaken_ = false;
+    // A handler ran for the current pair, so it may have destroyed a side.
+    bool handlerRan_ = false;
     Collision2D sideA_;
     Collision2D sideB_;
     bool dispatching_ = false;

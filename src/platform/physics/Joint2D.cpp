@@ -7,37 +7,79 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
+#include "platform/physics/PhysicsChecks.h"
+#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace gr {
 
 using detail::fromB2;
+using detail::requireFinite;
+using detail::requireNotNegative;
 using detail::toB2;
 using detail::toDegrees;
 using detail::toRadians;
 
-namespace {
-void requireFinite(const std::string& what, float v) {
-    if (!std::isfinite(v)) throw ArgumentOutOfRangeError(what + " must be a finite number, not " + std::to_string(v));
-}
-
-void requireNotNegative(const std::string& what, float v) {
-    requireFinite(what, v);
-    if (v < 0.0f) throw ArgumentOutOfRangeError(what + " must not be negative, not " + std::to_string(v));
-}
-
-void requireFinite(const std::string& what, Vector2 v) {
-    requireFinite(what + ".x", v.x);
-    requireFinite(what + ".y", v.y);
-}
-}  // namespace
-
 Joint2D::~Joint2D() = default;
 
-std::string Joint2D::describeForMessage() const {
-    return type().name + " of \"" + name() + "\"";
+// ---------------------------------------------------------------- template fields
+
+void FieldCodec<JointMotor2D>::read(const nlohmann::json& j, JointMotor2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(
+        j, {{"motorSpeed", &out.motorSpeed, false}, {"maxMotorTorque", &out.maxMotorTorque, true}}, ctx);
 }
+
+void FieldCodec<JointSuspension2D>::read(const nlohmann::json& j, JointSuspension2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(
+        j,
+        {{"dampingRatio", &out.dampingRatio, true}, {"frequency", &out.frequency, true}, {"angle", &out.angle, false}},
+        ctx);
+}
+
+void FieldCodec<JointAngleLimits2D>::read(const nlohmann::json& j, JointAngleLimits2D& out, TemplateReadContext& ctx) {
+    detail::readNumberMembers(j, {{"min", &out.min, false}, {"max", &out.max, false}}, ctx);
+    if (out.min > out.max) ctx.fail("min " + std::to_string(out.min) + " is above max " + std::to_string(out.max));
+}
+
+std::vector<Field> Joint2D::fields() {
+    return {field("connectedBody", &Joint2D::connectedBody_), field("enableCollision", &Joint2D::enableCollision_)};
+}
+
+std::vector<Field> AnchoredJoint2D::fields() {
+    return Field::extend(
+        Joint2D::fields(),
+        {field("anchor", &AnchoredJoint2D::anchor_), field("connectedAnchor", &AnchoredJoint2D::connectedAnchor_),
+         field("autoConfigureConnectedAnchor", &AnchoredJoint2D::autoConfigureConnectedAnchor_)});
+}
+
+std::vector<Field> WheelJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {field("suspension", &WheelJoint2D::suspension_), field("motor", &WheelJoint2D::motor_),
+                          field("useMotor", &WheelJoint2D::useMotor_)});
+}
+
+std::vector<Field> DistanceJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {detail::checkedField("distance", &DistanceJoint2D::distance_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative)),
+                          field("autoConfigureDistance", &DistanceJoint2D::autoConfigureDistance_)});
+}
+
+std::vector<Field> HingeJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {field("useLimits", &HingeJoint2D::useLimits_), field("limits", &HingeJoint2D::limits_)});
+}
+
+std::vector<Field> FixedJoint2D::fields() {
+    return Field::extend(AnchoredJoint2D::fields(),
+                         {detail::checkedField("dampingRatio", &FixedJoint2D::dampingRatio_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative)),
+                          detail::checkedField("frequency", &FixedJoint2D::frequency_,
+                                               detail::FieldCheck<float>(detail::finiteNotNegative))});
+}
+
+std::string Joint2D::describeForMessage() const { return type().name + " of \"" + name() + "\""; }
 
 Rigidbody2D* Joint2D::attachedRigidbody() const { return gameObject().GetComponent<Rigidbody2D>(); }
 
@@ -139,13 +181,13 @@ void Joint2D::followMasses() {
 // ---------------------------------------------------------------- anchored
 
 void AnchoredJoint2D::setAnchor(Vector2 value) {
-    requireFinite(describeForMessage() + ".anchor", value);
+    requireFinite(*this, "anchor", value);
     anchor_ = value;
     rebuild();
 }
 
 void AnchoredJoint2D::setConnectedAnchor(Vector2 value) {
-    requireFinite(describeForMessage() + ".connectedAnchor", value);
+    requireFinite(*this, "connectedAnchor", value);
     connectedAnchor_ = value;
     rebuild();
 }
@@ -162,6 +204,15 @@ Vector2 AnchoredJoint2D::resolveConnectedAnchor(const b2Body& own, const b2Body&
     return connectedAnchor_;
 }
 
+template <typename Def>
+void AnchoredJoint2D::prepare(Def& def, b2Body& own, b2Body& connected) {
+    def.bodyA = &own;
+    def.bodyB = &connected;
+    def.collideConnected = enableCollision_;
+    def.localAnchorA = toB2(anchor_);
+    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+}
+
 // ---------------------------------------------------------------- wheel
 
 namespace {
@@ -171,9 +222,9 @@ float wheelMotorSpeed(const JointMotor2D& motor) { return -toRadians(motor.motor
 }  // namespace
 
 void WheelJoint2D::setSuspension(const JointSuspension2D& value) {
-    requireNotNegative(describeForMessage() + ".suspension.dampingRatio", value.dampingRatio);
-    requireNotNegative(describeForMessage() + ".suspension.frequency", value.frequency);
-    requireFinite(describeForMessage() + ".suspension.angle", value.angle);
+    requireNotNegative(*this, "suspension.dampingRatio", value.dampingRatio);
+    requireNotNegative(*this, "suspension.frequency", value.frequency);
+    requireFinite(*this, "suspension.angle", value.angle);
     const bool axisChanged = value.angle != suspension_.angle;
     suspension_ = value;
     if (axisChanged) {
@@ -184,15 +235,17 @@ void WheelJoint2D::setSuspension(const JointSuspension2D& value) {
 }
 
 void WheelJoint2D::setMotor(const JointMotor2D& value) {
-    requireFinite(describeForMessage() + ".motor.motorSpeed", value.motorSpeed);
-    requireNotNegative(describeForMessage() + ".motor.maxMotorTorque", value.maxMotorTorque);
+    requireFinite(*this, "motor.motorSpeed", value.motorSpeed);
+    requireNotNegative(*this, "motor.maxMotorTorque", value.maxMotorTorque);
+    // Called every step by the controller: touch Box2D only for changes.
+    auto* j = static_cast<b2WheelJoint*>(joint());
+    if (j != nullptr) {
+        if (!useMotor_) j->EnableMotor(true);
+        if (value.maxMotorTorque != motor_.maxMotorTorque) j->SetMaxMotorTorque(value.maxMotorTorque);
+        if (value.motorSpeed != motor_.motorSpeed) j->SetMotorSpeed(wheelMotorSpeed(value));
+    }
     motor_ = value;
     useMotor_ = true;
-    if (auto* j = static_cast<b2WheelJoint*>(joint())) {
-        j->EnableMotor(true);
-        j->SetMaxMotorTorque(motor_.maxMotorTorque);
-        j->SetMotorSpeed(wheelMotorSpeed(motor_));
-    }
 }
 
 void WheelJoint2D::setUseMotor(bool value) {
@@ -207,11 +260,7 @@ float WheelJoint2D::jointSpeed() const {
 
 b2Joint* WheelJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2WheelJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     const float axis = toRadians(suspension_.angle);
     def.localAxisA.Set(std::cos(axis), std::sin(axis));
     def.enableMotor = useMotor_;
@@ -225,7 +274,8 @@ void WheelJoint2D::refresh() {
     auto* j = static_cast<b2WheelJoint*>(joint());
     if (j == nullptr) return;
     float stiffness = 0.0f, damping = 0.0f;
-    b2LinearStiffness(stiffness, damping, suspension_.frequency, suspension_.dampingRatio, j->GetBodyA(), j->GetBodyB());
+    b2LinearStiffness(stiffness, damping, suspension_.frequency, suspension_.dampingRatio, j->GetBodyA(),
+                      j->GetBodyB());
     j->SetStiffness(stiffness);
     j->SetDamping(damping);
     j->GetBodyA()->SetAwake(true);
@@ -234,7 +284,7 @@ void WheelJoint2D::refresh() {
 // ---------------------------------------------------------------- distance
 
 void DistanceJoint2D::setDistance(float value) {
-    requireNotNegative(describeForMessage() + ".distance", value);
+    requireNotNegative(*this, "distance", value);
     distance_ = value;
     refresh();
 }
@@ -246,11 +296,7 @@ void DistanceJoint2D::setAutoConfigureDistance(bool value) {
 
 b2Joint* DistanceJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2DistanceJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     if (autoConfigureDistance_) {
         distance_ = b2Distance(own.GetWorldPoint(def.localAnchorA), connected.GetWorldPoint(def.localAnchorB));
     }
@@ -281,8 +327,8 @@ void HingeJoint2D::setUseLimits(bool value) {
 }
 
 void HingeJoint2D::setLimits(const JointAngleLimits2D& value) {
-    requireFinite(describeForMessage() + ".limits.min", value.min);
-    requireFinite(describeForMessage() + ".limits.max", value.max);
+    requireFinite(*this, "limits.min", value.min);
+    requireFinite(*this, "limits.max", value.max);
     if (value.min > value.max) {
         throw ArgumentOutOfRangeError(describeForMessage() + ".limits: min " + std::to_string(value.min) +
                                       " is above max " + std::to_string(value.max));
@@ -298,11 +344,7 @@ float HingeJoint2D::jointAngle() const {
 
 b2Joint* HingeJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2RevoluteJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     def.referenceAngle = connected.GetAngle() - own.GetAngle();
     def.enableLimit = useLimits_;
     def.lowerAngle = toRadians(limits_.min);
@@ -320,24 +362,20 @@ void HingeJoint2D::refresh() {
 // ---------------------------------------------------------------- fixed
 
 void FixedJoint2D::setDampingRatio(float value) {
-    requireNotNegative(describeForMessage() + ".dampingRatio", value);
+    requireNotNegative(*this, "dampingRatio", value);
     dampingRatio_ = value;
     refresh();
 }
 
 void FixedJoint2D::setFrequency(float value) {
-    requireNotNegative(describeForMessage() + ".frequency", value);
+    requireNotNegative(*this, "frequency", value);
     frequency_ = value;
     refresh();
 }
 
 b2Joint* FixedJoint2D::build(b2World& world, b2Body& own, b2Body& connected) {
     b2WeldJointDef def;
-    def.bodyA = &own;
-    def.bodyB = &connected;
-    def.collideConnected = enableCollision_;
-    def.localAnchorA = toB2(anchor_);
-    def.localAnchorB = toB2(resolveConnectedAnchor(own, connected));
+    prepare(def, own, connected);
     def.referenceAngle = connected.GetAngle() - own.GetAngle();
     b2AngularStiffness(def.stiffness, def.damping, frequency_, dampingRatio_, &own, &connected);
     return world.CreateJoint(&def);

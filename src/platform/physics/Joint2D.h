@@ -15,8 +15,11 @@
 // anchors meet where the joint's own anchor is at that moment.
 #include <cstdint>
 
+#include <vector>
 #include "foundation/Vector.h"
+
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/physics/InstanceState.h"
 
@@ -55,6 +58,22 @@ struct JointAngleLimits2D {
     bool operator==(const JointAngleLimits2D&) const = default;
 };
 
+// In templates, objects of number members that may be left out:
+// {"motorSpeed": 90, "maxMotorTorque": 500}, {"dampingRatio": 0.7,
+// "frequency": 4, "angle": 90}, {"min": -30, "max": 30}.
+template <>
+struct FieldCodec<JointMotor2D> : CopyByValue {
+    static void read(const nlohmann::json& j, JointMotor2D& out, TemplateReadContext& ctx);
+};
+template <>
+struct FieldCodec<JointSuspension2D> : CopyByValue {
+    static void read(const nlohmann::json& j, JointSuspension2D& out, TemplateReadContext& ctx);
+};
+template <>
+struct FieldCodec<JointAngleLimits2D> : CopyByValue {
+    static void read(const nlohmann::json& j, JointAngleLimits2D& out, TemplateReadContext& ctx);
+};
+
 class Joint2D : public Behaviour {
 public:
     ~Joint2D() override;
@@ -68,6 +87,10 @@ public:
     void setEnableCollision(bool value);
     // True while the joint holds its bodies in the simulation.
     bool isJoined() const { return rt_->joint != nullptr; }
+
+    // Template fields of every joint: connectedBody (a body of the same
+    // template, by path), enableCollision.
+    static std::vector<Field> fields();
 
 protected:
     Joint2D() = default;
@@ -133,11 +156,19 @@ public:
     bool autoConfigureConnectedAnchor() const { return autoConfigureConnectedAnchor_; }
     void setAutoConfigureConnectedAnchor(bool value);
 
+    // Template fields: the joint's, anchor, connectedAnchor,
+    // autoConfigureConnectedAnchor.
+    static std::vector<Field> fields();
+
 protected:
     explicit AnchoredJoint2D(bool autoConfigure) : autoConfigureConnectedAnchor_(autoConfigure) {}
     // Resolves the connected anchor (auto-configuring it if asked) in B's
     // local space.
     Vector2 resolveConnectedAnchor(const b2Body& own, const b2Body& connected);
+    // Fills the bodies, anchors and collide-connected flag of a Box2D joint
+    // definition.
+    template <typename Def>
+    void prepare(Def& def, b2Body& own, b2Body& connected);
 
     Vector2 anchor_;
     Vector2 connectedAnchor_;
@@ -151,6 +182,8 @@ protected:
 class WheelJoint2D final : public AnchoredJoint2D {
 public:
     WheelJoint2D() : AnchoredJoint2D(true) {}
+    // Template fields: the anchored joint's, suspension, motor, useMotor.
+    static std::vector<Field> fields();
 
     const JointSuspension2D& suspension() const { return suspension_; }
     void setSuspension(const JointSuspension2D& value);
@@ -179,6 +212,8 @@ private:
 class DistanceJoint2D final : public AnchoredJoint2D {
 public:
     DistanceJoint2D() : AnchoredJoint2D(false) {}
+    // Template fields: the anchored joint's, distance, autoConfigureDistance.
+    static std::vector<Field> fields();
 
     float distance() const { return distance_; }
     // Must be finite and not negative (ArgumentOutOfRangeError otherwise);
@@ -201,6 +236,8 @@ private:
 class HingeJoint2D final : public AnchoredJoint2D {
 public:
     HingeJoint2D() : AnchoredJoint2D(true) {}
+    // Template fields: the anchored joint's, useLimits, limits.
+    static std::vector<Field> fields();
 
     bool useLimits() const { return useLimits_; }
     void setUseLimits(bool value);
@@ -225,6 +262,8 @@ private:
 class FixedJoint2D final : public AnchoredJoint2D {
 public:
     FixedJoint2D() : AnchoredJoint2D(true) {}
+    // Template fields: the anchored joint's, dampingRatio, frequency.
+    static std::vector<Field> fields();
 
     float dampingRatio() const { return dampingRatio_; }
     void setDampingRatio(float value);
@@ -240,5 +279,10 @@ private:
     float dampingRatio_ = 0.0f;
     float frequency_ = 0.0f;
 };
+
+GR_COMPONENT(WheelJoint2D, "WheelJoint2D");
+GR_COMPONENT(DistanceJoint2D, "DistanceJoint2D");
+GR_COMPONENT(HingeJoint2D, "HingeJoint2D");
+GR_COMPONENT(FixedJoint2D, "FixedJoint2D");
 
 }  // namespace gr

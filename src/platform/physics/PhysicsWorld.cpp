@@ -20,9 +20,7 @@ using detail::toDegrees;
 using detail::toRadians;
 
 namespace {
-Collider2D* colliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
+Collider2D* colliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
 
 int depthOf(const Transform& t) {
     int depth = 0;
@@ -61,9 +59,8 @@ Vector2 PhysicsWorld::gravity() const { return fromB2(world_.GetGravity()); }
 
 void PhysicsWorld::setGravity(Vector2 value) {
     if (!detail::isFinite(value)) {
-        throw ArgumentOutOfRangeError("gravity must be finite, not (" + std::to_string(value.x) + ", " +
-                                          std::to_string(value.y) + ")",
-                                      "value");
+        throw ArgumentOutOfRangeError(
+            "gravity must be finite, not (" + std::to_string(value.x) + ", " + std::to_string(value.y) + ")", "value");
     }
     world_.SetGravity(toB2(value));
     // Sleeping bodies would not notice a new gravity.
@@ -113,54 +110,45 @@ void PhysicsWorld::SayGoodbye(b2Fixture* fixture) {
 
 // ---------------------------------------------------------------- bookkeeping
 
-void PhysicsWorld::addBody(Rigidbody2D& body) {
-    if (body.rt_->index >= 0) return;
-    body.rt_->index = static_cast<int>(bodies_.size());
-    bodies_.push_back(&body);
-}
+void PhysicsWorld::addBody(Rigidbody2D& body) { appendTo(bodies_, body); }
+void PhysicsWorld::removeBody(Rigidbody2D& body) { removeFrom(bodies_, body); }
 
-void PhysicsWorld::removeBody(Rigidbody2D& body) {
-    removeFrom(bodies_, body);
-}
-
-void PhysicsWorld::addCollider(Collider2D& collider) {
-    if (collider.rt_->index >= 0) return;
-    collider.rt_->index = static_cast<int>(colliders_.size());
-    colliders_.push_back(&collider);
-}
-
+void PhysicsWorld::addCollider(Collider2D& collider) { appendTo(colliders_, collider); }
 void PhysicsWorld::removeCollider(Collider2D& collider) {
     removeFrom(colliders_, collider);
-    if (int& d = collider.rt_->dirtyIndex; d >= 0) {
-        dirtyColliders_[static_cast<std::size_t>(d)] = nullptr;
-        d = -1;
-    }
+    leaveDirty(dirtyColliders_, collider);
 }
+void PhysicsWorld::markDirty(Collider2D& collider) { enterDirty(dirtyColliders_, collider); }
 
-void PhysicsWorld::markDirty(Collider2D& collider) {
-    if (collider.rt_->dirtyIndex >= 0) return;
-    collider.rt_->dirtyIndex = static_cast<int>(dirtyColliders_.size());
-    dirtyColliders_.push_back(&collider);
-}
-
-void PhysicsWorld::addJoint(Joint2D& joint) {
-    if (joint.rt_->index >= 0) return;
-    joint.rt_->index = static_cast<int>(joints_.size());
-    joints_.push_back(&joint);
-}
-
+void PhysicsWorld::addJoint(Joint2D& joint) { appendTo(joints_, joint); }
 void PhysicsWorld::removeJoint(Joint2D& joint) {
     removeFrom(joints_, joint);
-    if (int& d = joint.rt_->dirtyIndex; d >= 0) {
-        dirtyJoints_[static_cast<std::size_t>(d)] = nullptr;
-        d = -1;
+    leaveDirty(dirtyJoints_, joint);
+}
+void PhysicsWorld::markDirty(Joint2D& joint) { enterDirty(dirtyJoints_, joint); }
+
+void PhysicsWorld::wakeAround(b2Body& body) {
+    struct Wake final : b2QueryCallback {
+        bool ReportFixture(b2Fixture* fixture) override {
+            if (fixture->GetBody()->GetType() != b2_staticBody) fixture->GetBody()->SetAwake(true);
+            return true;
+        }
+    } wake;
+    if (!body.IsEnabled()) return;
+    for (b2Fixture* f = body.GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        const b2Shape& shape = *f->GetShape();
+        for (int32 child = 0; child < shape.GetChildCount(); ++child) {
+            b2AABB box;
+            shape.ComputeAABB(&box, body.GetTransform(), child);
+            world_.QueryAABB(&wake, box);
+        }
     }
 }
 
-void PhysicsWorld::markDirty(Joint2D& joint) {
-    if (joint.rt_->dirtyIndex >= 0) return;
-    joint.rt_->dirtyIndex = static_cast<int>(dirtyJoints_.size());
-    dirtyJoints_.push_back(&joint);
+void PhysicsWorld::wakeTouching(b2Body& body) {
+    for (b2ContactEdge* e = body.GetContactList(); e != nullptr; e = e->next) {
+        if (e->contact->IsTouching()) e->other->SetAwake(true);
+    }
 }
 
 // ---------------------------------------------------------------- the step
@@ -182,7 +170,7 @@ void PhysicsWorld::step(float dt) {
 
 void PhysicsWorld::syncTransforms() {
     for (Rigidbody2D* rb : bodies_) {
-        if (rb->transform().version() != rb->rt_->syncedVersion) pushTransform(*rb);
+        if (rb->rt_->transform->version() != rb->rt_->syncedVersion) pushTransform(*rb);
     }
     for (Collider2D* c : colliders_) checkCollider(*c);
     flushPending();
@@ -194,8 +182,13 @@ void PhysicsWorld::pushTransform(Rigidbody2D& rb) {
     const Vector3 p = t.position();
     const float angle = detail::nearestEquivalentAngle(b->GetAngle(), toRadians(t.eulerZ()));
     if (b->GetPosition() != toB2(p) || angle != b->GetAngle()) {
+        if (b->GetType() == b2_staticBody) wakeTouching(*b);
         b->SetTransform(toB2(p), angle);
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        if (b->GetType() == b2_staticBody) {
+            wakeAround(*b);
+        } else {
+            b->SetAwake(true);
+        }
     }
     rb.rt_->syncedVersion = t.version();
 }
@@ -207,7 +200,7 @@ void PhysicsWorld::checkCollider(Collider2D& collider) {
         rt.layer = layer;
         refilter(collider);
     }
-    if (collider.transform().version() != rt.syncedVersion) collider.refresh(false);
+    if (rt.transform->version() != rt.syncedVersion) collider.refresh(false);
 }
 
 void PhysicsWorld::flushPending() {
@@ -235,48 +228,41 @@ void PhysicsWorld::flushPending() {
     for (Joint2D* j : joints_) j->followMasses();
 }
 
-void PhysicsWorld::sortBodiesByDepth() {
-    for (Rigidbody2D* rb : bodies_) rb->rt_->depth = depthOf(rb->transform());
-    // Insertion sort: the order barely changes from one step to the next.
-    for (std::size_t i = 1; i < bodies_.size(); ++i) {
-        Rigidbody2D* rb = bodies_[i];
-        std::size_t j = i;
-        while (j > 0 && bodies_[j - 1]->rt_->depth > rb->rt_->depth) {
-            bodies_[j] = bodies_[j - 1];
-            bodies_[j]->rt_->index = static_cast<int>(j);
-            --j;
-        }
-        bodies_[j] = rb;
-        rb->rt_->index = static_cast<int>(j);
-    }
+// Writes the body's pose to its transform if the step moved it. Nothing
+// written later moves this transform again (roots go first, then nested
+// bodies parents first), so it is recorded as synced at once.
+void PhysicsWorld::writePose(Rigidbody2D& rb) {
+    b2Body* b = rb.body();
+    auto& rt = *rb.rt_;
+    if (!b->IsEnabled() || b->GetType() == b2_staticBody) return;
+    const bool awake = b->IsAwake();
+    const bool moved = awake || rt.wasAwake;  // the step that put it to sleep moved it too
+    rt.wasAwake = awake;
+    if (!moved) return;
+    Transform& t = *rt.transform;
+    const b2Vec2& p = b->GetPosition();
+    t.SetPositionAndRotation({p.x, p.y, t.position().z}, toDegrees(b->GetAngle()));
+    rb.recordTransform();
 }
 
-// Parents first, so a child's pose is written after its parent has moved it.
 void PhysicsWorld::writeBack() {
-    sortBodiesByDepth();
+    nested_.clear();
     for (Rigidbody2D* rb : bodies_) {
-        b2Body* b = rb->body();
-        auto& rt = *rb->rt_;
-        if (!b->IsEnabled() || b->GetType() == b2_staticBody) continue;
-        const bool awake = b->IsAwake();
-        const bool moved = awake || rt.wasAwake;  // the step that put it to sleep moved it too
-        rt.wasAwake = awake;
-        if (!moved) continue;
-        Transform& t = rb->transform();
-        const b2Vec2& p = b->GetPosition();
-        t.SetPositionAndRotation({p.x, p.y, t.position().z}, toDegrees(b->GetAngle()));
-        rt.written = true;
+        if (rb->rt_->transform->parent() == nullptr) {
+            writePose(*rb);
+        } else {
+            rb->rt_->depth = depthOf(*rb->rt_->transform);
+            nested_.push_back(rb);
+        }
     }
-    // Only now, with every pose written, are the transforms final. Bodies
-    // that were not written but moved with a written parent follow their
-    // transform at the next sync.
-    for (Rigidbody2D* rb : bodies_) {
-        if (!rb->rt_->written) continue;
-        rb->rt_->written = false;
-        rb->recordTransform();
-    }
+    // Bodies under other objects go parents first, so a child's pose is
+    // written after its parent has moved it. Nested bodies that were not
+    // written but moved with a parent follow their transform at the next sync.
+    std::sort(nested_.begin(), nested_.end(),
+              [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->rt_->depth < b->rt_->depth; });
+    for (Rigidbody2D* rb : nested_) writePose(*rb);
     for (Collider2D* c : colliders_) {
-        const Transform& t = c->transform();
+        const Transform& t = *c->rt_->transform;
         if (t.version() == c->rt_->syncedVersion) continue;
         (void)t.position();
         c->rt_->syncedVersion = t.version();
@@ -322,7 +308,8 @@ RaycastHit2D PhysicsWorld::raycast(Vector2 origin, Vector2 direction, float dist
     return hit;
 }
 
-Collider2D* PhysicsWorld::overlapCircle(Vector2 point, float radius, LayerMask mask, std::vector<Collider2D*>* results) {
+Collider2D* PhysicsWorld::overlapCircle(Vector2 point, float radius, LayerMask mask,
+                                        std::vector<Collider2D*>* results) {
     flushPending();
     if (results != nullptr) results->clear();
     if (!detail::isFinite(point) || !std::isfinite(radius) || radius < 0.0f) return nullptr;

@@ -62,7 +62,9 @@ public:
     void setGravity(Vector2 value);
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void setQueriesHitTriggers(bool value) { queriesHitTriggers_ = value; }
-    bool layersCollide(int layer1, int layer2) const { return (collisionMask_[layer1 & 31] >> (layer2 & 31) & 1u) != 0; }
+    bool layersCollide(int layer1, int layer2) const {
+        return (collisionMask_[layer1 & 31] >> (layer2 & 31) & 1u) != 0;
+    }
     void setLayersCollide(int layer1, int layer2, bool collide);
 
     RaycastHit2D raycast(Vector2 origin, Vector2 direction, float distance, LayerMask mask);
@@ -85,6 +87,12 @@ public:
     void removeJoint(Joint2D& joint);
     void markDirty(Joint2D& joint);
 
+    // Box2D leaves sleeping bodies asleep when the shapes under them change.
+    // Wakes the bodies that may touch the body's shapes (after a shape
+    // appeared, grew or moved), or that touch it now (before shapes go).
+    void wakeAround(b2Body& body);
+    static void wakeTouching(b2Body& body);
+
     detail::ShapeBuilder& shapeBuilder() { return shapes_; }
     std::vector<detail::ShapePiece>& pieceScratch() { return pieces_; }
     ColliderOutline& outlineScratch() { return outline_; }
@@ -98,9 +106,30 @@ private:
     void pushTransform(Rigidbody2D& body);
     void checkCollider(Collider2D& collider);
     void writeBack();
-    void sortBodiesByDepth();
+    void writePose(Rigidbody2D& body);
     void refilter(Collider2D& collider);
-    // Swap-removes an item that keeps its index in its runtime state.
+    // Lists of components that keep their index in their runtime state: the
+    // live list (`index`) and the list waiting for a rebuild (`dirtyIndex`,
+    // whose removed entries read null until the list is processed).
+    template <typename T>
+    static void appendTo(std::vector<T*>& list, T& item) {
+        if (item.rt_->index >= 0) return;
+        item.rt_->index = static_cast<int>(list.size());
+        list.push_back(&item);
+    }
+    template <typename T>
+    static void enterDirty(std::vector<T*>& dirty, T& item) {
+        if (item.rt_->dirtyIndex >= 0) return;
+        item.rt_->dirtyIndex = static_cast<int>(dirty.size());
+        dirty.push_back(&item);
+    }
+    template <typename T>
+    static void leaveDirty(std::vector<T*>& dirty, T& item) {
+        int& d = item.rt_->dirtyIndex;
+        if (d < 0) return;
+        dirty[static_cast<std::size_t>(d)] = nullptr;
+        d = -1;
+    }
     template <typename T>
     static void removeFrom(std::vector<T*>& list, T& item) {
         int& index = item.rt_->index;
@@ -120,6 +149,7 @@ private:
     bool stepping_ = false;
 
     std::vector<Rigidbody2D*> bodies_;
+    std::vector<Rigidbody2D*> nested_;  // scratch of writeBack
     std::vector<Collider2D*> colliders_;
     std::vector<Collider2D*> dirtyColliders_;
     std::vector<Joint2D*> joints_;

@@ -41,15 +41,16 @@ void PolygonDecomposition::weldedHull(std::span<const Vector2> points, float wel
     std::vector<Vector2> unique;
     unique.reserve(points.size());
     for (const Vector2& p : points) {
-        const bool near = std::any_of(unique.begin(), unique.end(),
-                                      [&](const Vector2& q) { return (p - q).sqrMagnitude() < weld2; });
+        const bool near =
+            std::any_of(unique.begin(), unique.end(), [&](const Vector2& q) { return (p - q).sqrMagnitude() < weld2; });
         if (!near) unique.push_back(p);
     }
     out.clear();
     if (unique.size() < 3) return;
     // Monotone chain.
     std::vector<Vector2>& sorted = unique;
-    std::sort(sorted.begin(), sorted.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<Vector2> hull(2 * sorted.size());
     std::size_t k = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {

@@ -3,17 +3,20 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/Errors.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Box2DConversions.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Joint2D.h"
+#include "platform/physics/PhysicsChecks.h"
+#include "platform/physics/PhysicsFields.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace gr {
 
 using detail::fromB2;
+using detail::requireFinite;
+using detail::requireNotNegative;
 using detail::toB2;
 using detail::toDegrees;
 using detail::toRadians;
@@ -21,41 +24,53 @@ using detail::toRadians;
 namespace {
 b2BodyType toB2(RigidbodyType2D type) {
     switch (type) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
-std::string where(const Rigidbody2D& body, const char* property) {
-    return std::string("Rigidbody2D.") + property + " of \"" + body.name() + "\"";
-}
-
-void requireFinite(const Rigidbody2D& body, const char* property, float value) {
-    if (!std::isfinite(value)) {
-        throw ArgumentOutOfRangeError(where(body, property) + " must be a finite number, not " + std::to_string(value),
-                                      property);
-    }
-}
-
-void requireFinite(const Rigidbody2D& body, const char* property, Vector2 value) {
-    if (!detail::isFinite(value)) {
-        throw ArgumentOutOfRangeError(where(body, property) + " must be finite, not (" + std::to_string(value.x) +
-                                          ", " + std::to_string(value.y) + ")",
-                                      property);
-    }
-}
-
-void requireNotNegative(const Rigidbody2D& body, const char* property, float value) {
-    requireFinite(body, property, value);
-    if (value < 0.0f) {
-        throw ArgumentOutOfRangeError(where(body, property) + " must not be negative, not " + std::to_string(value),
-                                      property);
-    }
-}
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() = default;
+
+void FieldCodec<RigidbodyType2D>::read(const nlohmann::json& j, RigidbodyType2D& out, TemplateReadContext& ctx) {
+    static constexpr const char* NAMES[] = {"Dynamic", "Kinematic", "Static"};
+    if (json::isString(j)) {
+        const std::string name = json::string(j, ctx);
+        for (int i = 0; i < 3; ++i) {
+            if (name == NAMES[i]) {
+                out = static_cast<RigidbodyType2D>(i);
+                return;
+            }
+        }
+        ctx.fail("unknown body type \"" + name + "\"; expected Dynamic, Kinematic or Static");
+    }
+    const std::int64_t n = json::integer(j, ctx);
+    if (n < 0 || n > 2) ctx.fail("body type " + std::to_string(n) + " is not 0 (Dynamic), 1 (Kinematic) or 2 (Static)");
+    out = static_cast<RigidbodyType2D>(n);
+}
+
+std::vector<Field> Rigidbody2D::fields() {
+    using detail::checkedField;
+    using detail::FieldCheck;
+    const FieldCheck<float> massCheck = [](float& v) {
+        if (!std::isfinite(v) || v < 0.0f) return std::string("expected a finite mass of 0 or more");
+        if (v < MIN_MASS) v = MIN_MASS;
+        return std::string();
+    };
+    return {
+        field("bodyType", &Rigidbody2D::bodyType_),
+        field("simulated", &Rigidbody2D::simulated_),
+        checkedField("mass", &Rigidbody2D::mass_, massCheck),
+        checkedField("drag", &Rigidbody2D::drag_, FieldCheck<float>(detail::finiteNotNegative)),
+        checkedField("angularDrag", &Rigidbody2D::angularDrag_, FieldCheck<float>(detail::finiteNotNegative)),
+        checkedField("gravityScale", &Rigidbody2D::gravityScale_, FieldCheck<float>(detail::finite)),
+    };
+}
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -67,6 +82,7 @@ void Rigidbody2D::OnEnable() {
     }
     PhysicsWorld& world = PhysicsWorld::current();
     rt_->world = &world;
+    rt_->transform = &transform();
     if (rt_->body == nullptr) {
         createBody();
     } else {
@@ -119,11 +135,15 @@ void Rigidbody2D::createBody() {
 }
 
 void Rigidbody2D::applyEnabled() {
-    if (rt_->body != nullptr) rt_->body->SetEnabled(simulated_ && isActiveAndEnabled());
+    b2Body* b = rt_->body;
+    if (b == nullptr) return;
+    const bool enabled = simulated_ && isActiveAndEnabled();
+    if (!enabled && b->IsEnabled()) PhysicsWorld::wakeTouching(*b);  // what rests on it falls
+    b->SetEnabled(enabled);
 }
 
 void Rigidbody2D::recordTransform() {
-    const Transform& t = transform();
+    const Transform& t = *rt_->transform;
     (void)t.position();  // a clean transform reports its next change
     rt_->syncedVersion = t.version();
 }
@@ -133,7 +153,8 @@ void Rigidbody2D::releaseJoints() {
     while (b2JointEdge* edge = body->GetJointList()) {
         b2Joint* joint = edge->joint;
         if (auto* j = reinterpret_cast<Joint2D*>(joint->GetUserData().pointer)) j->bodyGoing(*this);
-        if (body->GetJointList() != nullptr && body->GetJointList()->joint == joint) rt_->world->box2d().DestroyJoint(joint);
+        if (body->GetJointList() != nullptr && body->GetJointList()->joint == joint)
+            rt_->world->box2d().DestroyJoint(joint);
     }
 }
 
@@ -185,11 +206,24 @@ void Rigidbody2D::applyMass() {
     body->SetMassData(&data);
 }
 
+void Rigidbody2D::moveBody(const b2Vec2& position, float radians) {
+    b2Body* b = rt_->body;
+    if (b->GetType() != b2_staticBody) {
+        b->SetTransform(position, radians);
+        b->SetAwake(true);
+        return;
+    }
+    PhysicsWorld::wakeTouching(*b);
+    b->SetTransform(position, radians);
+    rt_->world->wakeAround(*b);
+}
+
 // ---------------------------------------------------------------- settings
 
 void Rigidbody2D::setBodyType(RigidbodyType2D value) {
     bodyType_ = value;
     if (rt_->body == nullptr) return;
+    PhysicsWorld::wakeTouching(*rt_->body);
     rt_->body->SetType(toB2(value));
     applyMass();
 }
@@ -257,8 +291,7 @@ void Rigidbody2D::setPosition(Vector2 value) {
     Transform& t = transform();
     t.setPosition({value.x, value.y, t.position().z});
     if (b2Body* b = rt_->body) {
-        b->SetTransform(toB2(value), b->GetAngle());
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        moveBody(toB2(value), b->GetAngle());
         recordTransform();
     }
 }
@@ -271,8 +304,7 @@ void Rigidbody2D::setRotation(float degrees) {
     requireFinite(*this, "rotation", degrees);
     transform().setEulerZ(degrees);
     if (b2Body* b = rt_->body) {
-        b->SetTransform(b->GetPosition(), toRadians(degrees));
-        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        moveBody(b->GetPosition(), toRadians(degrees));
         recordTransform();
     }
 }
@@ -298,7 +330,7 @@ void Rigidbody2D::setGravityScale(float value) {
 // ---------------------------------------------------------------- forces
 
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
-    requireFinite(*this, "AddForce force", force);
+    requireFinite(*this, "AddForce.force", force);
     b2Body* b = rt_->body;
     if (b == nullptr) return;
     if (mode == ForceMode2D::Impulse) {
@@ -309,8 +341,8 @@ void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPosition, ForceMode2D mode) {
-    requireFinite(*this, "AddForceAtPosition force", force);
-    requireFinite(*this, "AddForceAtPosition position", worldPosition);
+    requireFinite(*this, "AddForceAtPosition.force", force);
+    requireFinite(*this, "AddForceAtPosition.position", worldPosition);
     b2Body* b = rt_->body;
     if (b == nullptr) return;
     if (mode == ForceMode2D::Impulse) {

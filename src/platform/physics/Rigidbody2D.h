@@ -12,22 +12,33 @@
 // are kept and applied when the object becomes active.
 #include <cstdint>
 
+#include <vector>
+
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/physics/InstanceState.h"
 
 class b2Body;
+struct b2Vec2;
 
 namespace gr {
 
 class PhysicsWorld;
 class Collider2D;
+class Transform;
 
 enum class RigidbodyType2D { Dynamic = 0, Kinematic = 1, Static = 2 };
 
 // How AddForce acts: a force over the next fixed step, or an impulse that
 // changes the velocity at once.
 enum class ForceMode2D { Force = 0, Impulse = 1 };
+
+// In templates: "Dynamic", "Kinematic", "Static", or 0, 1, 2.
+template <>
+struct FieldCodec<RigidbodyType2D> : CopyByValue {
+    static void read(const nlohmann::json& j, RigidbodyType2D& out, TemplateReadContext& ctx);
+};
 
 class Rigidbody2D final : public Component {
 public:
@@ -89,6 +100,10 @@ public:
     bool IsAwake() const;
     void WakeUp();
 
+    // Template fields: bodyType, simulated, mass, drag, angularDrag,
+    // gravityScale.
+    static std::vector<Field> fields();
+
 private:
     friend class PhysicsWorld;
     friend class Collider2D;
@@ -97,11 +112,11 @@ private:
     struct Runtime {
         PhysicsWorld* world = nullptr;
         b2Body* body = nullptr;
-        int index = -1;  // in the world's list of live bodies
+        Transform* transform = nullptr;  // the object's, kept for the per-step loops
+        int index = -1;                  // in the world's list of live bodies
         std::uint64_t syncedVersion = 0;
         int depth = 0;
         bool wasAwake = true;
-        bool written = false;
         // Another Rigidbody2D came first on the object; this one stays inert.
         bool duplicate = false;
         // Bumped whenever the mass data changes, so joint springs follow.
@@ -118,6 +133,8 @@ private:
     void releaseJoints();
     void detachColliders();
     void recordTransform();
+    // Teleports the body, waking what it leaves and what it meets.
+    void moveBody(const b2Vec2& position, float radians);
     b2Body* body() const { return rt_->body; }
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
@@ -133,5 +150,7 @@ private:
     float angularVelocity_ = 0.0f;
     InstanceState<Runtime> rt_;
 };
+
+GR_COMPONENT(Rigidbody2D, "Rigidbody2D");
 
 }  // namespace gr

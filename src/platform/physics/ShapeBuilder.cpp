@@ -8,9 +8,7 @@
 
 namespace gr::detail {
 
-float Placement2D::maxAxisScale() const {
-    return std::sqrt(std::max(m00 * m00 + m10 * m10, m01 * m01 + m11 * m11));
-}
+float Placement2D::maxAxisScale() const { return std::sqrt(std::max(m00 * m00 + m10 * m10, m01 * m01 + m11 * m11)); }
 
 bool Placement2D::nearlyEquals(const float (&stored)[6], float tolerance) const {
     const float mine[6] = {m00, m01, m10, m11, tx, ty};
@@ -107,9 +105,15 @@ bool ShapeBuilder::build(const ColliderOutline& outline, const Placement2D& plac
 
 b2Shape& ShapeBuilder::toShape(const ShapePiece& piece, ShapeScratch& scratch) {
     switch (piece.type) {
-        case b2Shape::e_polygon: refit(scratch.polygon, piece); return scratch.polygon;
-        case b2Shape::e_edge: refit(scratch.edge, piece); return scratch.edge;
-        default: refit(scratch.circle, piece); return scratch.circle;
+        case b2Shape::e_polygon:
+            refit(scratch.polygon, piece);
+            return scratch.polygon;
+        case b2Shape::e_edge:
+            refit(scratch.edge, piece);
+            return scratch.edge;
+        default:
+            refit(scratch.circle, piece);
+            return scratch.circle;
     }
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// Every scene the game can load, registered with the engine under its name,
+// and the choice of the scene a run starts with. A new screen adds its
+// builder to registerAll(); the app itself only loads the start scene.
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace gr {
+
+class Engine;
+
+class AppScenes {
+public:
+    // Shows the art set, glow and particles until the game's screens exist.
+    static constexpr const char* ART_TEST = "ArtTest";
+    static constexpr const char* HOME = "Home";
+
+    static void registerAll(Engine& engine);
+    // "Home" once it is registered, else the art test scene.
+    static std::string startScene(const Options& options, const Engine& engine);
+};
+
+}  // namespace gr

@@ -1,0 +1,213 @@
+#include "app/GameApp.h"
+
+#include "progress/DataAndReferencesManager.h"
+#include "progress/ProgressStartup.h"
+
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+#include "app/AppScenes.h"
+#include "content/ContentValidation.h"
+#include "foundation/Random.h"
+#include "platform/app/Application.h"
+#include "platform/app/DesktopApplicationServices.h"
+#include "platform/app/HeadlessApplicationServices.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/graphics/GlRenderDevice.h"
+#include "platform/graphics/GraphicsError.h"
+#include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/HeadlessRenderDevice.h"
+#include "platform/graphics/ShaderLibrary.h"
+#include "platform/graphics/SpriteRegistry.h"
+#include "platform/graphics/Window.h"
+
+namespace gr {
+
+namespace {
+volatile std::sig_atomic_t stopRequested = 0;
+extern "C" void requestStop(int /*signal*/) { stopRequested = 1; }
+
+// Ctrl-C and kill end the run at the next frame, cleanly (screenshot included).
+class StopSignals {
+public:
+    StopSignals() {
+        stopRequested = 0;
+        previousInt_ = std::signal(SIGINT, requestStop);
+        previousTerm_ = std::signal(SIGTERM, requestStop);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*previousInt_)(int);
+    void (*previousTerm_)(int);
+};
+
+// Makes the run's sprites, shaders and application services the ones the
+// game reaches, for as long as it lives.
+class CurrentServices {
+public:
+    CurrentServices(SpriteRegistry& sprites, ShaderLibrary& shaders, IApplicationServices& services) {
+        SpriteRegistry::setCurrent(&sprites);
+        ShaderLibrary::setCurrent(&shaders);
+        Application::setServices(&services);
+    }
+    ~CurrentServices() {
+        Application::setServices(nullptr);
+        ShaderLibrary::setCurrent(nullptr);
+        SpriteRegistry::setCurrent(nullptr);
+    }
+    CurrentServices(const CurrentServices&) = delete;
+    CurrentServices& operator=(const CurrentServices&) = delete;
+};
+
+std::uint64_t clockSeed() {
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+// Options that name work still to come.
+const char* notAvailableYet(const Options& o) {
+    if (o.level) return "--level";
+    if (!o.script.empty()) return "--script";
+    if (!o.report.empty()) return "--report";
+    return nullptr;
+}
+
+// Sleeps to the game's target frame rate (60 when it sets none).
+class FramePacer {
+public:
+    void wait() {
+        const int rate =
+            Application::targetFrameRate() > 0 ? Application::targetFrameRate() : GameApp::TARGET_FRAME_RATE;
+        const auto frame =
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
+        next_ += frame;
+        std::this_thread::sleep_until(next_);
+        // After a long stall start afresh instead of racing to catch up.
+        if (std::chrono::steady_clock::now() - next_ > frame * 4) next_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+}  // namespace
+
+GameApp::GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), argv0_(std::move(argv0)), out_(out), err_(err) {}
+
+GameApp::~GameApp() = default;
+
+int GameApp::fail(const std::string& message) {
+    err_ << "gravity-rover: " << message << "\n";
+    return 1;
+}
+
+int GameApp::run() {
+    const std::filesystem::path content =
+        options_.contentDir.empty() ? defaultContentRoot(argv0_.c_str()) : std::filesystem::path(options_.contentDir);
+    if (options_.validateContent) return validateContent(content, out_);
+    if (const char* option = notAvailableYet(options_)) return fail(std::string(option) + " is not available yet");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(content, ec)) {
+        return fail(content.string() + ": no content folder there (see --content)");
+    }
+    try {
+        sprites_ = SpriteRegistry::load(content / "art");
+        shaders_ = ShaderLibrary::load(content / "shaders");
+        if (!options_.headless) {
+            WindowOptions wo;
+            wo.width = options_.width;
+            wo.height = options_.height;
+            wo.fullscreen = options_.fullscreen;
+            window_ = std::make_unique<Window>(wo);
+            // Every picture now, so a missing or broken one stops the start.
+            sprites_->loadTextures();
+        }
+    } catch (const NoDisplayError& e) {
+        return fail(std::string(e.what()) +
+                    "; run with --headless to play without a window (or set SDL_VIDEODRIVER=offscreen to render "
+                    "without a display)");
+    } catch (const GraphicsError& e) {
+        return fail(e.what());
+    }
+    // The player's progress is loaded before the first scene; damaged saves are
+    // moved aside with a warning and a fresh record starts.
+    const std::optional<std::string> dataDir =
+        options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
+    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
+    struct ProgressUnload {
+        ~ProgressUnload() { DataAndReferencesManager::unload(); }
+    } progressUnload;
+    std::unique_ptr<IApplicationServices> services;
+    if (window_) {
+        services = std::make_unique<DesktopApplicationServices>();
+    } else {
+        services = std::make_unique<HeadlessApplicationServices>();
+    }
+    const CurrentServices current(*sprites_, *shaders_, *services);
+    return runEngine(*services);
+}
+
+int GameApp::runEngine(const IApplicationServices& services) {
+    // Runs nobody watches repeat exactly: fixed frame time, fixed seed.
+    const bool fixedTime = window_ == nullptr || !window_->onDisplay();
+    Random::InitState(options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed()));
+    std::unique_ptr<Clock> clock;
+    if (fixedTime) {
+        clock = std::make_unique<VirtualClock>();
+    } else {
+        clock = std::make_unique<RealClock>();
+    }
+    Engine engine(std::move(clock));
+
+    GlRenderDevice* gl = nullptr;
+    try {
+        if (window_) {
+            auto device = std::make_unique<GlRenderDevice>(*window_, *shaders_);
+            gl = device.get();
+            engine.addSystem<GraphicsSystem>(std::move(device));
+        } else {
+            engine.addSystem<GraphicsSystem>(std::make_unique<HeadlessRenderDevice>(options_.width, options_.height));
+        }
+    } catch (const GraphicsError& e) {
+        return fail(e.what());
+    }
+    AppScenes::registerAll(engine);
+    SceneManager::LoadScene(AppScenes::startScene(options_, engine));
+
+    const StopSignals signals;
+    const bool paceBySleeping = !fixedTime && !window_->vsync();
+    FramePacer pacer;
+    std::int64_t frames = 0;
+    while (stopRequested == 0 && !services.quitRequested()) {
+        if (window_) {
+            window_->pollEvents();
+            if (window_->quitRequested()) break;
+        }
+        engine.tick();
+        ++frames;
+        if (options_.frames && frames >= *options_.frames) break;
+        if (options_.seconds && Time::unscaledTimeAsDouble() >= *options_.seconds - 1e-9) break;
+        if (paceBySleeping) pacer.wait();
+    }
+
+    if (!options_.screenshot.empty() && gl != nullptr) {
+        try {
+            gl->readScreen().savePng(options_.screenshot);
+        } catch (const GraphicsError& e) {
+            return fail(e.what());
+        }
+    }
+    return 0;
+}
+
+}  // namespace gr

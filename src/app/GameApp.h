@@ -1,0 +1,57 @@
+#pragma once
+// The running program: content loading, the window or headless graphics,
+// the engine and its frame loop, and the end of the run (screenshot, exit
+// code). main() parses the command line and hands the options here.
+//
+// Frame loop: windowed runs take real time and let the display's refresh
+// (vsync) pace them, or sleep to Application::targetFrameRate() without it;
+// Application::Quit() ends the run after the current frame; headless
+// runs and runs with no display to show on (the offscreen driver) advance a
+// fixed 1/60 s per frame as fast as they can, so they repeat exactly.
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace gr {
+
+class IApplicationServices;
+class ShaderLibrary;
+class SpriteRegistry;
+class Window;
+
+class GameApp {
+public:
+    // Seed of the game's random generator in runs that repeat exactly.
+    static constexpr std::uint64_t FIXED_SEED = 1;
+    // Frame rate of windowed runs without vsync when the game sets none.
+    static constexpr int TARGET_FRAME_RATE = 60;
+
+    // `argv0` finds the built content when /proc/self/exe cannot.
+    GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err);
+    ~GameApp();
+
+    // Runs to the end and returns the exit code: 0, or 1 with a message on
+    // the error stream.
+    int run();
+
+private:
+    int runEngine(const IApplicationServices& services);
+    // Writes "gravity-rover: <message>" and gives the exit code 1.
+    int fail(const std::string& message);
+
+    Options options_;
+    std::string argv0_;
+    std::ostream& out_;
+    std::ostream& err_;
+    // The engine and its GL device live inside runEngine(), so they are gone
+    // before these; GPU copies left in the sprites' textures belong to that
+    // finished device and are never touched again.
+    std::unique_ptr<SpriteRegistry> sprites_;
+    std::unique_ptr<ShaderLibrary> shaders_;
+    std::unique_ptr<Window> window_;
+};
+
+}  // namespace gr

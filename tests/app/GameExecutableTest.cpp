@@ -1,0 +1,130 @@
+// Runs the built gravity-rover program the way players and CI do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/graphics/Image.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path BUILD = GR_BUILD_DIR;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GameExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("gr-exe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // `env` goes before the program (e.g. "SDL_VIDEODRIVER=offscreen").
+    ProgramRun run(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") const {
+        const std::string command = "env " + env + " " + (BUILD / "gravity-rover").string() + " " + args + " >" +
+                                    (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+        const int status = std::system(command.c_str());
+        ProgramRun r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = slurp(dir / "out.txt");
+        r.err = slurp(dir / "err.txt");
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(GameExecutableTest, HeadlessRunStopsAfterItsFramesOrSeconds) {
+    for (const char* limit : {"--frames 30", "--seconds 0.5"}) {
+        SCOPED_TRACE(limit);
+        const ProgramRun r =
+            run(std::string("--headless ") + limit, "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(GameExecutableTest, OffscreenScreenshotShowsTheTestScene) {
+    const fs::path shot = dir / "shot.png";
+    const ProgramRun r = run("--frames 40 --width 320 --height 180 --screenshot " + shot.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Image image = Image::load(shot);
+    EXPECT_EQ(image.width(), 320);
+    EXPECT_EQ(image.height(), 180);
+    // A picture, not a cleared screen: many colours, and the glowing diamond
+    // (cyan-white) near the middle.
+    std::set<std::uint32_t> colours;
+    bool cyanNearTheMiddle = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const Color c = image.getPixel(x, y);
+            colours.insert(static_cast<std::uint32_t>(c.r * 31) << 10 | static_cast<std::uint32_t>(c.g * 31) << 5 |
+                           static_cast<std::uint32_t>(c.b * 31));
+            if (x > 150 && x < 200 && y > 50 && y < 110 && c.b > 0.8f && c.g > 0.7f && c.r < 0.8f) {
+                cyanNearTheMiddle = true;
+            }
+        }
+    }
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_TRUE(cyanNearTheMiddle);
+}
+
+TEST_F(GameExecutableTest, WithoutADisplayItSaysSoAndNamesHeadless) {
+    const ProgramRun r = run("--frames 1", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(GameExecutableTest, BadOptionsExitWith2AndTheUsage) {
+    const ProgramRun r = run("--frames zero");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Usage"), std::string::npos) << r.err;
+    const ProgramRun help = run("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("--seed"), std::string::npos);
+}
+
+TEST_F(GameExecutableTest, ABrokenPictureStopsTheStartNamingTheFile) {
+    // Content whose art is the built art but for one unreadable picture.
+    const fs::path content = dir / "content";
+    fs::create_directories(content / "art");
+    fs::create_directory_symlink(BUILD / "content" / "shaders", content / "shaders");
+    for (const auto& entry : fs::directory_iterator(BUILD / "content" / "art")) {
+        if (entry.path().filename() != "diamond.png") {
+            fs::create_symlink(entry.path(), content / "art" / entry.path().filename());
+        }
+    }
+    std::ofstream(content / "art" / "diamond.png") << "not a png";
+    const ProgramRun r = run("--frames 1 --content " + content.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("art/diamond.png: not a readable picture"), std::string::npos) << r.err;
+
+    const ProgramRun missing = run("--headless --frames 1 --content " + (dir / "nowhere").string());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("nowhere: no content folder there"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace gr

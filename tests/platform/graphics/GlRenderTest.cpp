@@ -1,0 +1,191 @@
+// Draws tiny scenes through the OpenGL device (offscreen, no display) and
+// checks the colours of a few pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "GraphicsTestSupport.h"
+#include "platform/engine/Engine.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/GlRenderDevice.h"
+#include "platform/graphics/Glow.h"
+#include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/LineRenderer.h"
+#include "platform/graphics/PostEffect.h"
+#include "platform/graphics/ScreenOverlay.h"
+#include "platform/graphics/ShaderLibrary.h"
+#include "platform/graphics/Window.h"
+
+namespace gr {
+namespace {
+
+using test::flatSprite;
+using test::showSprite;
+
+constexpr int WIDTH = 64;
+constexpr int HEIGHT = 48;
+
+class GlRenderTest : public ::testing::Test {
+protected:
+    GlRenderTest() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        WindowOptions options;
+        options.width = WIDTH;
+        options.height = HEIGHT;
+        options.hidden = true;
+        options.vsync = false;
+        window = std::make_unique<Window>(options);
+        shaders = ShaderLibrary::load(std::filesystem::path(GR_BUILD_DIR) / "content" / "shaders");
+        ShaderLibrary::setCurrent(shaders.get());
+        engine = std::make_unique<Engine>();
+        auto gl = std::make_unique<GlRenderDevice>(*window, *shaders);
+        gl->setPresent(false);
+        device = gl.get();
+        engine->addSystem<GraphicsSystem>(std::move(gl));
+        GameObject* go = GameObject::Create("Camera");
+        go->transform().setPosition({0, 0, -10});
+        camera = go->AddComponent<Camera>();
+        camera->orthographicSize = 3;  // 8 x 6 units on 64 x 48 pixels: 8 pixels a unit
+        camera->backgroundColor = Color::blue();
+    }
+    ~GlRenderTest() override {
+        engine.reset();
+        ShaderLibrary::setCurrent(nullptr);
+    }
+
+    // The rendered colour at a world point.
+    Color at(const Image& frame, Vector2 world) const {
+        const Vector3 p = camera->WorldToScreenPoint(world);
+        return frame.getPixel(static_cast<int>(p.x), frame.height() - 1 - static_cast<int>(p.y));
+    }
+    Image frame() {
+        engine->tick();
+        return device->readScreen();
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ShaderLibrary> shaders;
+    std::unique_ptr<Engine> engine;
+    GlRenderDevice* device = nullptr;
+    Camera* camera = nullptr;
+};
+
+void expectColor(Color actual, Color expected, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, 0.02f) << what;
+    EXPECT_NEAR(actual.g, expected.g, 0.02f) << what;
+    EXPECT_NEAR(actual.b, expected.b, 0.02f) << what;
+}
+
+TEST_F(GlRenderTest, DrawsSpritesInOrderTintedOverTheBackground) {
+    const auto red = flatSprite("red", Color::red());
+    const auto white = flatSprite("white", Color::white(), 2);
+    const auto black = flatSprite("black", Color::black());
+    showSprite(*red, {-2, 0, 0});
+    showSprite(*white, {2, 0, 0}).color = Color{0, 1, 0, 1};   // tinted green
+    showSprite(*black, {2, 0, 0}).sortingOrder = 1;            // over the middle of the green one
+    showSprite(*red, {0, 2, 0}).color = Color{1, 1, 1, 0.5f};  // half see-through over blue
+
+    const Image image = frame();
+    ASSERT_EQ(image.width(), WIDTH);
+    ASSERT_EQ(image.height(), HEIGHT);
+    expectColor(at(image, {-2, 0}), Color::red(), "red sprite");
+    expectColor(at(image, {2.7f, 0.7f}), Color::green(), "tinted sprite");
+    expectColor(at(image, {2, 0}), Color::black(), "sprite on top");
+    expectColor(at(image, {0, 2}), Color{0.5f, 0, 0.5f}, "half over blue");
+    expectColor(at(image, {-3.5f, -2.5f}), Color::blue(), "background");
+}
+
+TEST_F(GlRenderTest, LinesViewportsAndOverlay) {
+    auto* line = GameObject::Create("Line")->AddComponent<LineRenderer>();
+    line->positions = {{-3, -2, 0}, {3, -2, 0}};
+    line->startWidth = line->endWidth = 0.5f;
+    line->setColor(Color::white());
+    Image image = frame();
+    expectColor(at(image, {0, -2}), Color::white(), "line");
+    expectColor(at(image, {0, -1}), Color::blue(), "beside the line");
+
+    // A second camera on the right half, stacked on top.
+    GameObject* go = GameObject::Create("Right");
+    auto* right = go->AddComponent<Camera>();
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->backgroundColor = Color::red();
+    right->depth = 1;
+    right->cullingMask = 0;
+    image = frame();
+    expectColor(image.getPixel(10, 24), Color::blue(), "left half");
+    expectColor(image.getPixel(50, 24), Color::red(), "right half");
+
+    GameObject::Create("Fade")->AddComponent<ScreenOverlay>()->color = Color{0, 0, 0, 0.5f};
+    image = frame();
+    expectColor(image.getPixel(50, 24), Color{0.5f, 0, 0}, "half faded");
+}
+
+TEST_F(GlRenderTest, EffectsOfACameraOnPartOfTheScreenLandInItsViewport) {
+    const auto red = flatSprite("red", Color::red(), 0.5f);
+    GameObject* go = GameObject::Create("Right");
+    go->transform().setPosition({0, 0, -10});
+    auto* right = go->AddComponent<Camera>();
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->orthographicSize = 3;
+    right->backgroundColor = Color::green();
+    right->depth = 1;
+    go->AddComponent<ImageEffect>();  // no material: copies the picture through
+    showSprite(*red, {0, 0, 0});
+
+    const Image image = frame();
+    expectColor(image.getPixel(4, 24), Color::blue(), "left, the main camera");
+    expectColor(image.getPixel(60, 4), Color::green(), "right, the effect camera's background");
+    const Vector3 centre = right->WorldToScreenPoint({0, 0, 0});
+    expectColor(image.getPixel(static_cast<int>(centre.x), HEIGHT - 1 - static_cast<int>(centre.y)), Color::red(),
+                "its sprite, at its place in the viewport");
+}
+
+TEST_F(GlRenderTest, GlowSpreadsLightAroundEmissiveSprites) {
+    camera->backgroundColor = Color::black();
+    const auto dot = flatSprite("dot", Color::white(), 0.5f);
+    SpriteRenderer& r = showSprite(*dot, {0, 0, 0});
+    r.color = Color::grey();
+    r.material().SetColor(Material::EMISSION_COLOR, Color{2, 2, 0, 1});
+    auto* glow = camera->gameObject().AddComponent<Glow>();
+    glow->quality = GlowQuality::High;
+    glow->radius = 0.2f;
+    const Vector2 beside{0.6f, 0};  // a third of a unit off the sprite's edge
+
+    glow->setEnabled(false);
+    const Image plain = frame();
+    expectColor(at(plain, beside), Color::black(), "no glow: background");
+    expectColor(at(plain, {0, 0}), Color::grey(), "no glow: the sprite");
+
+    glow->setEnabled(true);
+    const Image glowing = frame();
+    const Color halo = at(glowing, beside);
+    EXPECT_GT(halo.r, 0.1f);
+    EXPECT_GT(halo.g, 0.1f);
+    EXPECT_LT(halo.b, 0.02f) << "the halo has the emission's colour";
+    EXPECT_GT(at(glowing, {0, 0}).r, 0.6f) << "the sprite brightens";
+    expectColor(at(glowing, {-3.5f, -2.5f}), Color::black(), "far corner");
+
+    // Only the layers of the mask give off glow.
+    glow->layerMask = 0;
+    const Image masked = frame();
+    expectColor(at(masked, beside), Color::black(), "masked out");
+}
+
+TEST_F(GlRenderTest, ACameraCanDrawIntoATextureThatASpriteShows) {
+    GameObject* go = GameObject::Create("Minimap camera");
+    go->transform().setPosition({100, 0, -10});
+    auto* mini = go->AddComponent<Camera>();
+    mini->depth = -1;
+    mini->backgroundColor = Color::yellow();
+    mini->targetTexture = std::make_shared<RenderTexture>(16, 16, 16);
+    const auto screen = Sprite::create("minimap", mini->targetTexture, 16);
+    showSprite(*screen, {0, 0, 0});
+
+    const Image image = frame();
+    expectColor(at(image, {0, 0}), Color::yellow(), "the minimap picture");
+    expectColor(at(image, {-3, 0}), Color::blue(), "around it");
+}
+
+}  // namespace
+}  // namespace gr

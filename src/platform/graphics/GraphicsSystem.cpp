@@ -80,6 +80,7 @@ void GraphicsSystem::render() {
             Log::Error("camera \"" + camera->name() + "\" failed to draw: " + e.what());
         }
     }
+    drawOverCameras.invoke(*device_);
     for (ScreenOverlay* overlay : ScreenOverlay::all()) {
         if (overlay->color.a > 0) device_->drawOverlay(overlay->color);
     }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/Event.h"
 #include "platform/engine/EngineSystem.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/DrawList.h"
@@ -42,6 +43,10 @@ public:
 
     RenderDevice& device() { return *device_; }
     void render() override;
+
+    // Raised in every frame after the cameras and before the screen
+    // overlays; the interface draws over the game here.
+    Event<RenderDevice&> drawOverCameras;
 
     // The renderers the camera drew in the last frame, in draw order.
     std::vector<const Renderer*> lastDrawOrder(const Camera& camera) const;

@@ -1,0 +1,96 @@
+#pragma once
+// Routes the pointers (fingers, the mouse, keys acting as fingers) to the
+// objects under them, once a frame right after input is read. What a
+// pointer is over, in this order:
+//   1. the topmost widget of an overlay canvas that catches pointers;
+//   2. else the topmost clickable world object (an object, or a child of
+//      one, with a pointer handler) whose sprite or collider is under it,
+//      from the camera drawn last;
+//   3. else the topmost widget of a backdrop canvas (the game surface).
+// A widget that catches pointers but has no handler for an event still
+// keeps it from what lies behind.
+//
+// The events, each with the pointer's screen position: press, release (to
+// the object that took the press), click (release over the pressed object
+// with no drag in between), drag start (once the pointer has moved
+// `dragThreshold` pixels from the press; the event carries the press point,
+// so a drag measures from where the finger went down), drag, drag end,
+// scroll (the mouse wheel, to what is under the mouse), and enter and exit
+// as the pointer comes over objects and leaves them.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "foundation/Event.h"
+#include "foundation/Vector.h"
+#include "platform/engine/Ref.h"
+#include "platform/input/Touch.h"
+#include "platform/ui/KeyShortcut.h"
+#include "platform/ui/PointerEventData.h"
+#include "platform/ui/RectTransform.h"
+
+namespace gr {
+
+class Camera;
+class Canvas;
+class Graphic;
+class InputSystem;
+
+// One graphic of the interface as laid out for a frame, bottom to top.
+struct LayoutEntry {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;
+    UIFrame frame;
+};
+
+struct PointerHit {
+    enum class Kind { None, Widget, World, Backdrop };
+    Kind kind = Kind::None;
+    GameObject* object = nullptr;
+    Camera* camera = nullptr;
+    Vector3 worldPosition;
+};
+
+class EventSystem {
+public:
+    // Pixels a pointer moves from its press before the drag starts.
+    float dragThreshold = 10.0f;
+
+    // Finds more world objects under a world point on the layers of a mask
+    // (the physics layer adds its colliders here): listeners append to the list.
+    Event<Vector2, std::uint32_t, std::vector<GameObject*>&> worldPickers;
+
+    // One frame of routing, over the interface as laid out now.
+    void process(InputSystem& input, const std::vector<LayoutEntry>& layout);
+    // What a pointer at the screen point is over.
+    PointerHit raycast(Vector2 screen, const std::vector<LayoutEntry>& layout);
+
+    // The record of a pointer that is down or hovering, or null.
+    const PointerEventData* pointer(int pointerId) const;
+
+private:
+    struct PointerState {
+        PointerEventData data;
+        bool down = false;
+    };
+
+    PointerState& stateOf(int pointerId);
+    void press(PointerState& p, const PointerHit& hit);
+    void release(PointerState& p, const PointerHit& hit);
+    void drag(PointerState& p);
+    void updateEnter(PointerState& p, GameObject* over, Camera* camera);
+    void processTouch(const Touch& touch, const std::vector<LayoutEntry>& layout);
+    void processShortcuts(InputSystem& input, const std::vector<LayoutEntry>& layout);
+    PointerHit worldHit(Vector2 screen);
+
+    std::map<int, PointerState> pointers_;
+    // Keys acting as fingers.
+    std::map<InputControl, Ref<KeyShortcut>> claims_;
+    std::set<InputControl> heldControls_;
+    std::map<std::uint64_t, std::pair<Ref<KeyShortcut>, PointerState>> pressedShortcuts_;
+    int nextKeyPointer_ = 0;
+    std::vector<GameObject*> pickScratch_;
+};
+
+}  // namespace gr

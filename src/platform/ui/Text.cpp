@@ -1,0 +1,67 @@
+#include "platform/ui/Text.h"
+
+#include <cmath>
+
+#include "platform/engine/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FontLibrary.h"
+
+namespace gr {
+
+Font* findTextFont(const std::string& font, FontStyle style, const std::string& owner, std::string& reported) {
+    FontLibrary* library = FontLibrary::current();
+    Font* f = nullptr;
+    if (library != nullptr) f = style == FontStyle::Bold ? library->findBold(font) : library->find(font);
+    if (f == nullptr && reported != font) {
+        reported = font;
+        Log::Error("text on \"" + owner + "\": " +
+                   (library == nullptr ? std::string("no fonts are loaded") : "there is no font \"" + font + "\""));
+    }
+    return f;
+}
+
+Font* Text::resolveFont() { return findTextFont(font, fontStyle, name(), reportedMissing_); }
+
+const TextLayoutResult* Text::layout(const Rect& rect, float canvasScale) {
+    Font* f = resolveFont();
+    if (f == nullptr || fontSize <= 0 || canvasScale <= 0) {
+        laidOut_ = false;  // nothing to draw, not the last layout
+        return nullptr;
+    }
+    const int pixels = static_cast<int>(std::lround(fontSize * canvasScale));
+    FontFace& face = f->face(pixels);
+    Key key{text, &face, rect.width, rect.height, fontSize, lineSpacing, alignment, wrap};
+    if (!laidOut_ || !(key == key_)) {
+        const float unitsPerPixel = fontSize / static_cast<float>(face.pixelSize());
+        layout_ = layoutText(face, unitsPerPixel, text, rect, {alignment, wrap, lineSpacing});
+        key_ = std::move(key);
+        face_ = &face;
+        laidOut_ = true;
+    }
+    return &layout_;
+}
+
+Vector2 Text::preferredSize() {
+    const RectTransform* rt = rectTransform();
+    const Canvas* c = rt != nullptr ? rt->canvas() : nullptr;
+    const float scale = c != nullptr ? c->scaleFactor() : 1.0f;
+    const Rect area = rt != nullptr ? rt->rect() : Rect();
+    Font* f = resolveFont();
+    if (f == nullptr || fontSize <= 0) return {};
+    FontFace& face = f->face(static_cast<int>(std::lround(fontSize * scale)));
+    const float unitsPerPixel = fontSize / static_cast<float>(face.pixelSize());
+    return layoutText(face, unitsPerPixel, text, area, {alignment, wrap && area.width > 0, lineSpacing}).size;
+}
+
+void Text::prepare(const Rect& rect, float canvasScale) { layout(rect, canvasScale); }
+
+void Text::populate(UIMesh& mesh, const Rect& /*rect*/) const {
+    if (!laidOut_ || face_ == nullptr || layout_.glyphs.empty()) return;
+    face_->flush();
+    const Texture& atlas = *face_->texture();
+    for (const PlacedGlyph& g : layout_.glyphs) {
+        mesh.rect(atlas, Rect(g.position.x, g.position.y, g.size.x, g.size.y), g.glyph->uv, color);
+    }
+}
+
+}  // namespace gr

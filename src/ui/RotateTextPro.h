@@ -1,0 +1,26 @@
+#pragma once
+// Runs a circular text round its circle at 20 degrees per second and keeps
+// the text's object on `target`.
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
+#include "platform/ui/CircularText.h"
+
+namespace gr {
+
+class RotateTextPro : public Behaviour {
+public:
+    static constexpr float DEGREES_PER_SECOND = 20.0f;
+
+    // The circular text it turns; the one on its own object when not set.
+    Ref<CircularText> circularText;
+    Ref<Transform> target;
+
+    RotateTextPro() = default;
+    RotateTextPro(const RotateTextPro&) = default;
+
+    void Awake() override;
+    void Update() override;
+};
+
+}  // namespace gr

@@ -13,6 +13,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/GraphicsTestSupport.h"
 #include "platform/graphics/HeadlessRenderDevice.h"
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/ShaderLibrary.h"
@@ -148,12 +149,8 @@ protected:
     }
 
     void band(const char* name, Color color, float y) {
-        pictures.push_back(Texture::fromImage(name, Image(8, 8, color)));
-        sprites.push_back(Sprite::create(name, pictures.back(), 8.0f / 6.0f));  // 6 units square
-        GameObject* go = GameObject::Create(name);
-        go->transform().setPosition({0, y, 0});
-        go->transform().setLocalScale({2, 1, 1});  // 12 x 6 units
-        go->AddComponent<SpriteRenderer>()->sprite = sprites.back().get();
+        sprites.push_back(test::flatSprite(name, color, 6));
+        test::showSprite(*sprites.back(), {0, y, 0}, name).transform().setLocalScale({2, 1, 1});  // 12 x 6 units
     }
     // The colour at a point of the view, (0, 0) bottom-left to (1, 1) top-right.
     static Color at(const Image& frame, float u, float v) {
@@ -169,7 +166,6 @@ protected:
     std::unique_ptr<Engine> engine;
     GlRenderDevice* device = nullptr;
     Camera* camera = nullptr;
-    std::vector<std::shared_ptr<Texture>> pictures;
     std::vector<std::unique_ptr<Sprite>> sprites;
 };
 

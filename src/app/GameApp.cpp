@@ -15,7 +15,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
+#include "platform/audio/AudioSourceSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/GlRenderDevice.h"
@@ -25,6 +29,10 @@
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/UISystem.h"
 
 namespace gr {
 
@@ -139,6 +147,16 @@ int GameApp::run() {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
+    std::unique_ptr<FontLibrary> fonts;
+    try {
+        fonts = FontLibrary::load(content / "fonts");
+    } catch (const GameError& e) {
+        return fail(e.what());
+    }
+    FontLibrary::setCurrent(fonts.get());
+    struct FontsUnload {
+        ~FontsUnload() { FontLibrary::setCurrent(nullptr); }
+    } fontsUnload;
     // The player's progress is loaded before the first scene; damaged saves are
     // moved aside with a warning and a fresh record starts.
     const std::optional<std::string> dataDir =
@@ -181,8 +199,33 @@ int GameApp::runEngine(const IApplicationServices& services) {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
+    // Input first in every frame, then the interface that routes it; the
+    // window's events go to the input system.
+    InputSystem& input = InputSystem::current();
+    UISystem::current();
+    std::unique_ptr<SdlInput> sdlInput;
+    Subscription feedingInput;
+    if (window_) {
+        sdlInput = std::make_unique<SdlInput>();
+        feedingInput = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
+    }
+    // The sound card for runs with a window; without one, or when it cannot open, sources keep time silently.
+    std::unique_ptr<AudioDevice> audio;
+    if (window_) {
+        try {
+            audio = std::make_unique<SdlAudioDevice>();
+        } catch (const GameError& e) {
+            Log::Warning(std::string(e.what()) + "; playing without sound");
+        }
+    }
+    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
+
     AppScenes::registerAll(engine);
-    SceneManager::LoadScene(AppScenes::startScene(options_, engine));
+    const std::string start = AppScenes::startScene(options_, engine);
+    if (!engine.hasScene(start)) {
+        return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");
+    }
+    SceneManager::LoadScene(start);
 
     const StopSignals signals;
     const bool paceBySleeping = !fixedTime && !window_->vsync();

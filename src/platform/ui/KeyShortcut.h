@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/LiveRegistry.h"
 
 namespace gr {
@@ -50,6 +51,10 @@ public:
     KeyShortcut() = default;
     KeyShortcut(const KeyShortcut&) = default;
     ~KeyShortcut() override;
+    static std::vector<Field> fields() {
+        return {field("keys", &KeyShortcut::keys), field("gamepadButtons", &KeyShortcut::gamepadButtons),
+                field("axes", &KeyShortcut::axes)};
+    }
 
     // The controls the names above stand for (worked out again when the names change).
     const std::vector<InputControl>& controls();
@@ -65,5 +70,6 @@ private:
     std::vector<InputControl> controls_;
     LiveRegistry<KeyShortcut>::Slot slot_;
 };
+GR_COMPONENT(KeyShortcut, "KeyShortcut");
 
 }  // namespace gr

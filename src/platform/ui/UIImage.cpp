@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/SpriteMesh.h"
 
 namespace gr {
@@ -27,6 +28,14 @@ Vector2 uvOf(const Rect& r, Vector2 p) {
     return {r.width != 0 ? (p.x - r.x) / r.width : 0.0f, r.height != 0 ? (p.y - r.y) / r.height : 0.0f};
 }
 }  // namespace
+
+std::vector<Field> UIImage::fields() {
+    return Field::extend(Graphic::fields(),
+                         {field("sprite", &UIImage::sprite), field("type", &UIImage::type),
+                          field("fillMethod", &UIImage::fillMethod), field("fillOrigin", &UIImage::fillOrigin),
+                          field("fillAmount", &UIImage::fillAmount), field("fillClockwise", &UIImage::fillClockwise),
+                          field("preserveAspect", &UIImage::preserveAspect)});
+}
 
 Vector2 UIImage::nativeSize() const {
     const Sprite* s = activeSprite();

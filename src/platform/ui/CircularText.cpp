@@ -70,8 +70,8 @@ void CircularText::populate(UIMesh& mesh, const Rect& rect) const {
             corners[i] = centre + Vector2{local[i].x * c - local[i].y * s, local[i].x * s + local[i].y * c};
         }
         const Rect& uv = g.uv;
-        const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()},
-                                {uv.xMin(), uv.yMax()}};
+        const Vector2 uvs[4] = {
+            {uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
         mesh.quad(atlas, corners, uvs, color);
     }
 }

@@ -94,8 +94,9 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
     if (Text* caption = captionText.get()) {
-        caption->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)].text
-                                                                                  : std::string();
+        caption->text = value_ >= 0 && value_ < static_cast<int>(options.size())
+                            ? options[static_cast<std::size_t>(value_)].text
+                            : std::string();
     }
 }
 
@@ -170,7 +171,8 @@ void Dropdown::Show() {
     panelRect->setAnchoredPosition({left, below ? bottom : topEdge});
     auto* background = panel.AddComponent<UIImage>();
     background->sprite = listSprite;
-    background->type = listSprite != nullptr && listSprite->border.any() ? UIImage::Type::Sliced : UIImage::Type::Simple;
+    background->type =
+        listSprite != nullptr && listSprite->border.any() ? UIImage::Type::Sliced : UIImage::Type::Simple;
     background->color = listColor;
 
     const Text* caption = captionText.get();

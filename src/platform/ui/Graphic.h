@@ -8,9 +8,9 @@
 // behind it gets them.
 #include <memory>
 
+#include <vector>
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
-#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Field.h"

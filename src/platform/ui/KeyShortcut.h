@@ -30,8 +30,8 @@ class InputSystem;
 struct InputControl {
     enum class Kind { Key = 0, GamepadButton = 1, Axis = 2 };
     Kind kind = Kind::Key;
-    int code = 0;        // KeyCode, GamepadButton, or the axis index
-    int direction = 0;   // -1 or +1 for axes
+    int code = 0;       // KeyCode, GamepadButton, or the axis index
+    int direction = 0;  // -1 or +1 for axes
     auto operator<=>(const InputControl&) const = default;
 
     // Whether the control is held now; axes use a little hysteresis

@@ -30,8 +30,9 @@ void FieldCodec<ColorBlock>::read(const nlohmann::json& j, ColorBlock& out, Temp
         } else if (key == "colorMultiplier") {
             FieldCodec<float>::read(value, out.colorMultiplier, ctx);
         } else {
-            ctx.fail("unknown key; the looks are normalColor, highlightedColor, pressedColor, disabledColor and "
-                     "colorMultiplier");
+            ctx.fail(
+                "unknown key; the looks are normalColor, highlightedColor, pressedColor, disabledColor and "
+                "colorMultiplier");
         }
     }
 }

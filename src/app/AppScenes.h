@@ -17,8 +17,10 @@ public:
     static constexpr const char* HOME = "Home";
 
     static void registerAll(Engine& engine);
-    // "Home" once it is registered, else the art test scene.
+    // The scene --scene names, else "Home" once it is registered, else the art test scene.
     static std::string startScene(const Options& options, const Engine& engine);
+    // The scenes a run can start in, for messages.
+    static std::string knownScenes(const Engine& engine);
 };
 
 }  // namespace gr

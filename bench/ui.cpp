@@ -30,7 +30,8 @@ struct BusyScreen {
     BusyScreen() {
         gr::Screen::setSize(1920, 1080);
         // build/bench/bench_ui reads build/content/fonts.
-        const auto fontDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "content" / "fonts";
+        const auto fontDir =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "content" / "fonts";
         fonts = gr::FontLibrary::load(fontDir);
         gr::FontLibrary::setCurrent(fonts.get());
         input = &gr::InputSystem::current();

@@ -19,9 +19,11 @@ public:
 
     // `templates` are the game's object templates; they must outlive the engine's scenes.
     static void registerAll(Engine& engine, TemplateLibrary& templates);
-    // The game scene for --level, else "Home" once it is registered, else
-    // the art test scene.
+    // The scene --scene names, else the game scene for --level, else "Home"
+    // once it is registered, else the art test scene.
     static std::string startScene(const Options& options, const Engine& engine);
+    // The scenes a run can start in, for messages.
+    static std::string knownScenes(const Engine& engine);
 };
 
 }  // namespace gr

@@ -42,6 +42,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--width", o.width, "window width")->check(CLI::Range(1, MAX_WINDOW_SIDE));
     app.add_option("--height", o.height, "window height")->check(CLI::Range(1, MAX_WINDOW_SIDE));
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches)");
+    app.add_option("--scene", o.scene, "start in the named scene (ui-test shows every interface widget)")
+        ->type_name("NAME");
 
     CommandLineResult result;
     try {

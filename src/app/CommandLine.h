@@ -23,6 +23,7 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    std::string scene;  // start scene by name; empty for the usual one
 };
 
 struct CommandLineResult {

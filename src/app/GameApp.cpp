@@ -1,8 +1,5 @@
 #include "app/GameApp.h"
 
-#include "progress/DataAndReferencesManager.h"
-#include "progress/ProgressStartup.h"
-
 #include <chrono>
 #include <csignal>
 #include <ostream>
@@ -17,7 +14,11 @@
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
+#include "platform/audio/AudioSourceSystem.h"
+#include "platform/audio/HeadlessAudioDevice.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateLibrary.h"
 #include "platform/engine/Time.h"
@@ -28,6 +29,10 @@
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/UISystem.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/ProgressStartup.h"
 
@@ -168,6 +173,18 @@ int GameApp::run() {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
+    std::unique_ptr<FontLibrary> fonts;
+    try {
+        // Like pictures and shaders, a headless run does without fonts its content lacks.
+        const bool noFonts = options_.headless && !std::filesystem::exists(content / "fonts", ec);
+        fonts = noFonts ? std::make_unique<FontLibrary>() : FontLibrary::load(content / "fonts");
+    } catch (const GameError& e) {
+        return fail(e.what());
+    }
+    FontLibrary::setCurrent(fonts.get());
+    struct FontsUnload {
+        ~FontsUnload() { FontLibrary::setCurrent(nullptr); }
+    } fontsUnload;
     std::unique_ptr<IApplicationServices> services;
     if (window_) {
         services = std::make_unique<DesktopApplicationServices>();
@@ -211,9 +228,34 @@ int GameApp::runEngine(const IApplicationServices& services) {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
+    // Input first in every frame, then the interface that routes it; the
+    // window's events go to the input system.
+    InputSystem& input = InputSystem::current();
+    UISystem::current();
+    std::unique_ptr<SdlInput> sdlInput;
+    Subscription feedingInput;
+    if (window_) {
+        sdlInput = std::make_unique<SdlInput>();
+        feedingInput = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
+    }
+    // The sound card for runs with a window; without one, or when it cannot open, sources keep time silently.
+    std::unique_ptr<AudioDevice> audio;
+    if (window_) {
+        try {
+            audio = std::make_unique<SdlAudioDevice>();
+        } catch (const GameError& e) {
+            Log::Warning(std::string(e.what()) + "; playing without sound");
+        }
+    }
+    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
+
     AppScenes::registerAll(engine, *templates_);
     if (options_.level && !LevelScene::SelectLevel(*options_.level, err_)) return 1;
-    SceneManager::LoadScene(AppScenes::startScene(options_, engine));
+    const std::string start = AppScenes::startScene(options_, engine);
+    if (!engine.hasScene(start)) {
+        return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");
+    }
+    SceneManager::LoadScene(start);
 
     const StopSignals signals;
     const bool paceBySleeping = !fixedTime && !window_->vsync();

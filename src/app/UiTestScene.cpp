@@ -169,7 +169,8 @@ void UiTestScene::build() {
 
     GameObject& dropObject = rect(root, "Quality", {0, 1}, {420, 72}, {640, -660});
     image(dropObject, "button-rect", UIImage::Type::Sliced).color = Color(0.85f, 0.9f, 1.0f, 1);
-    Text& caption = label(dropObject.transform(), "Caption", "", 34, {0.5f, 0.5f}, {380, 64}, {}, TextAnchor::MiddleLeft);
+    Text& caption =
+        label(dropObject.transform(), "Caption", "", 34, {0.5f, 0.5f}, {380, 64}, {}, TextAnchor::MiddleLeft);
     caption.color = Color(0.1f, 0.12f, 0.2f, 1);
     auto* dropdown = dropObject.AddComponent<Dropdown>();
     dropdown->captionText = &caption;
@@ -183,8 +184,8 @@ void UiTestScene::build() {
     GameObject& panel = rect(root, "Panel", {1, 1}, {560, 330}, {-80, -250});
     image(panel, "panel", UIImage::Type::Sliced);
     Text& words = label(panel.transform(), "Description",
-                        "A long line of text wraps inside its panel and keeps to the middle.\nA second paragraph.",
-                        32, {0.5f, 0.5f}, {480, 270});
+                        "A long line of text wraps inside its panel and keeps to the middle.\nA second paragraph.", 32,
+                        {0.5f, 0.5f}, {480, 270});
     words.color = Color(1, 1, 1, 0.9f);
 
     GameObject& frame = rect(root, "Gas Bar", {1, 1}, {320, 64}, {-200, -620});
@@ -279,7 +280,8 @@ void UiTestScene::build() {
     });
     subs += ScreenInterface::OnDistanceDragged.subscribe([say](Vector2 d) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "Dragged by (%.0f, %.0f)", static_cast<double>(d.x), static_cast<double>(d.y));
+        std::snprintf(buffer, sizeof buffer, "Dragged by (%.0f, %.0f)", static_cast<double>(d.x),
+                      static_cast<double>(d.y));
         if (UiTestStatus* s = say.get()) s->say(buffer);
     });
 }

@@ -1,10 +1,8 @@
 #include "bodies/AbsorberBase.h"
 
-#include "level/Database.h"
-#include "level/LevelManager.h"
+#include "hazards/LevelHooks.h"
 #include "platform/engine/GameObject.h"
 #include "platform/physics/Collider2D.h"
-#include "progress/DataAndReferencesManager.h"
 
 namespace gr {
 
@@ -15,20 +13,20 @@ void AbsorberBase::InvokeOnEnter(GameObject& target) {
 
 bool AbsorberBase::ShouldPreventAbsorb(const Collider2D& collider) const {
     if (!absorb && !ignoreAbsorb) return true;
-    if (LevelManager::levelHasEnded) return true;
+    if (LevelHooks::levelHasEnded()) return true;
     if (collider.isTrigger()) return true;
     if (triggered) return true;
-    const Database* database = DataAndReferencesManager::database;
-    const int vehicleLayer = database != nullptr ? database->vehicleLayer : Layers::VEHICLE;
-    return collider.gameObject().layer() != vehicleLayer;
+    return collider.gameObject().layer() != LevelHooks::vehicleLayer();
 }
 
 void AbsorberBase::InvokeOnAbsorbed(GameObject& target) { OnAbsorbed.invoke(&target); }
 
 void AbsorberBase::OnTriggerEnter2D(Collider2D& other) {
     if (ShouldPreventAbsorb(other)) return;
+    const Ref<GameObject> root(other.transform().root().gameObject());
     InvokeOnEnter(other.gameObject());
-    Absorb(other.transform().root().gameObject());
+    // A listener may have destroyed the vehicle; then there is nothing to swallow.
+    if (root) Absorb(*root);
     triggered = true;
 }
 

@@ -10,6 +10,7 @@
 #include "bodies/Coin.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "hazards/LevelHooks.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/IPlayerInventory.h"
@@ -23,12 +24,6 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
-
-// The hazards read the level's state through hooks once they are in the build.
-#if __has_include("hazards/LevelHooks.h")
-#include "hazards/LevelHooks.h"
-#define GR_LEVEL_HAS_HAZARD_HOOKS 1
-#endif
 
 namespace gr {
 
@@ -103,7 +98,6 @@ Level* LevelManager::ChooseLevel(const Database& db, const IPlayerInventory* pla
 }
 
 void LevelManager::connectHazards() {
-#ifdef GR_LEVEL_HAS_HAZARD_HOOKS
     LevelHooks::levelHasEnded = [] { return levelHasEnded; };
     LevelHooks::gameSceneCamera = [] { return gameSceneCamera.get(); };
     LevelHooks::vehicleLayer = [] {
@@ -112,14 +106,9 @@ void LevelManager::connectHazards() {
     };
     LevelHooks::registerRigidbody = [](Rigidbody2D& body) { RegisterRigidbody(&body); };
     runSubscriptions_ += OnPlayerRevive.subscribe([] { LevelHooks::OnPlayerRevive.invoke(); });
-#endif
 }
 
-void LevelManager::disconnectHazards() {
-#ifdef GR_LEVEL_HAS_HAZARD_HOOKS
-    LevelHooks::reset();
-#endif
-}
+void LevelManager::disconnectHazards() { LevelHooks::reset(); }
 
 void LevelManager::Awake() {
     connectHazards();

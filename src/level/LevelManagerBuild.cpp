@@ -12,6 +12,8 @@
 #include "bodies/Coin.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "hazards/Blackhole.h"
+#include "hazards/Orbiter.h"
 #include "level/BlackholeProperties.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
@@ -31,16 +33,6 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
-
-// The hazards come with their own components once those exist in the build.
-#if __has_include("hazards/Blackhole.h")
-#include "hazards/Blackhole.h"
-#define GR_LEVEL_HAS_BLACKHOLE 1
-#endif
-#if __has_include("hazards/Orbiter.h")
-#include "hazards/Orbiter.h"
-#define GR_LEVEL_HAS_ORBITER 1
-#endif
 
 namespace gr {
 
@@ -309,16 +301,12 @@ GameObject* LevelManager::CreateCoin(const Placement& placement) {
 void LevelManager::CreateHazards() {
     for (std::size_t i = 0; i < level->blackholes.size(); ++i) {
         const Placement& placement = level->blackholes[i];
-#ifdef GR_LEVEL_HAS_BLACKHOLE
         Blackhole* blackhole = InstantiateSpacebody<Blackhole>(placement, entry("blackholes", i));
         if (blackhole == nullptr) continue;
         blackhole->SetUp(dynamic_cast<const BlackholeProperties*>(placement.properties), placement.position,
                          gameDatabase().blackholeShader.name);
         runSubscriptions_ +=
             blackhole->OnAbsorbed.subscribe([](GameObject*) { TryInvokeOnLevelEnded(LevelEndedReason::PlayerDied); });
-#else
-        InstantiateSpacebody<GameObject>(placement, entry("blackholes", i));
-#endif
     }
     for (const Placement& placement : level->asteroids) CreateAsteroid(placement, nullptr, true);
 }
@@ -332,16 +320,11 @@ GameObject* LevelManager::CreateAsteroid(const Placement& placement, GameObject*
     } else {
         object = &CreateSpaceobjectBase(placement);
     }
-#ifdef GR_LEVEL_HAS_ORBITER
     auto* orbiter = object->AddComponent<Orbiter>();
     if (owner == nullptr) {
         if (Planet* closest = ClosestPlanet(object->transform())) owner = &closest->gameObject();
     }
     orbiter->SetUp(properties, owner, false, false);
-#else
-    (void)properties;
-    (void)owner;
-#endif
     return object;
 }
 

@@ -4,7 +4,9 @@
 #include <ostream>
 
 #include "content/Content.h"
+#include "effects/FullScreenSprite.h"
 #include "foundation/Errors.h"
+#include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/LevelManager.h"
@@ -27,11 +29,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
-
-#if __has_include("effects/FullScreenSprite.h")
-#include "effects/FullScreenSprite.h"
-#define GR_LEVEL_HAS_FULL_SCREEN_SPRITE 1
-#endif
 
 namespace gr {
 
@@ -111,19 +108,9 @@ OutputCamera addOutputCamera(const Database& db) {
     starRenderer->sprite = spriteNamed("background-stars");
     starRenderer->sortingLayer = SortingLayer("Background");
     starRenderer->sortingOrder = 1;
-#ifdef GR_LEVEL_HAS_FULL_SCREEN_SPRITE
     auto* fit = background->AddComponent<FullScreenSprite>();
     fit->spriteRenderer = space;
     fit->camera = camera;
-#else
-    // Without the fitting component the picture is made large enough for the wide shot.
-    if (space->sprite != nullptr) {
-        const Vector2 size = space->sprite->size();
-        const float cover = std::max(2.0f * LevelScene::DISTANT_SIZE * screenAspect() / size.x,
-                                     2.0f * LevelScene::DISTANT_SIZE / size.y);
-        background->transform().setLocalScale({cover, cover, 1});
-    }
-#endif
     return {camera, director};
 }
 
@@ -184,6 +171,7 @@ void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
     if (content == nullptr) throw InvalidOperationError("the game scene needs the game's content loaded first");
     TemplateRecords::use(content);
     LevelTemplates::addMissing(templates, *content);
+    HazardTemplates::addMissing(templates);
     TemplateLibrary* library = &templates;
     engine.registerScene(content->database().gameScene, [library](Scene&) { Build(*library); });
 }

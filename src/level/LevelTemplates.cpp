@@ -16,11 +16,6 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider2D.h"
 
-#if __has_include("hazards/Blackhole.h")
-#include "hazards/Blackhole.h"
-#define GR_LEVEL_HAS_BLACKHOLE 1
-#endif
-
 namespace gr {
 
 namespace {
@@ -83,20 +78,6 @@ public:
         add(std::move(tpl));
     }
 
-#ifdef GR_LEVEL_HAS_BLACKHOLE
-    void blackhole(const std::string& name) {
-        if (library_.find(name) != nullptr) return;
-        auto tpl = std::make_unique<ObjectTemplate>(name);
-        GameObject& root = tpl->root();
-        root.setLayer(Layers::HAZARD);
-        picture(root, name, PICK_UP_ORDER);
-        auto* area = root.AddComponent<CircleCollider2D>();
-        area->setIsTrigger(true);
-        root.AddComponent<Blackhole>()->collider = area;
-        add(std::move(tpl));
-    }
-#endif
-
     void marker(const std::string& name) {
         if (library_.find(name) != nullptr) return;
         auto tpl = std::make_unique<ObjectTemplate>(name);
@@ -151,9 +132,6 @@ std::vector<std::string> LevelTemplates::addMissing(TemplateLibrary& library, co
     for (const char* kind : {"speed", "gas", "jump", "rockets", "shield"}) {
         builder.powerUp(std::string("powerup-") + kind);
     }
-#ifdef GR_LEVEL_HAS_BLACKHOLE
-    builder.blackhole("black-hole");
-#endif
     builder.marker(MINIMAP_PLANET);
     builder.marker(MINIMAP_DIAMOND);
     builder.marker(MINIMAP_PLAYER);

@@ -1,7 +1,6 @@
 #pragma once
 // The object templates of the level's own bodies: the two portals, the
-// diamond, the five power-up pick-ups and the three minimap markers, and the
-// black hole when the hazards are in the build. They
+// diamond, the five power-up pick-ups and the three minimap markers. They
 // are put together here, from the records and sprites they show, because
 // template files cannot yet describe sprite renderers and colliders; a
 // template of the same name already in the library (from a file) is kept.

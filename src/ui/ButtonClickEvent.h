@@ -3,6 +3,7 @@
 // class-wide event; the sound manager plays the click sound on it.
 #include "foundation/Event.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/ui/Button.h"
 
@@ -18,10 +19,13 @@ public:
     ButtonClickEvent() = default;
     ButtonClickEvent(const ButtonClickEvent& other) : Behaviour(other), button(other.button) {}
 
+    static std::vector<Field> fields() { return {field("button", &ButtonClickEvent::button)}; }
+
     void Start() override;
 
 private:
     Subscription clickListener_;
 };
+GR_COMPONENT(ButtonClickEvent, "ButtonClickEvent");
 
 }  // namespace gr

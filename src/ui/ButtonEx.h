@@ -18,6 +18,8 @@ public:
     ButtonEx() = default;
     ButtonEx(const ButtonEx& other) : Button(other) {}
 
+    static std::vector<Field> fields() { return Button::fields(); }
+
     bool isPressed() const { return isPressed_; }
 
     void handlePointerDown(PointerEventData& eventData) override;
@@ -30,5 +32,6 @@ private:
     void release();
     bool isPressed_ = false;
 };
+GR_COMPONENT(ButtonEx, "ButtonEx");
 
 }  // namespace gr

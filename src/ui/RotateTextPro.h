@@ -2,6 +2,7 @@
 // Runs a circular text round its circle at 20 degrees per second and keeps
 // the text's object on `target`.
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Transform.h"
 #include "platform/ui/CircularText.h"
@@ -18,9 +19,13 @@ public:
 
     RotateTextPro() = default;
     RotateTextPro(const RotateTextPro&) = default;
+    static std::vector<Field> fields() {
+        return {field("circularText", &RotateTextPro::circularText), field("target", &RotateTextPro::target)};
+    }
 
     void Awake() override;
     void Update() override;
 };
+GR_COMPONENT(RotateTextPro, "RotateTextPro");
 
 }  // namespace gr

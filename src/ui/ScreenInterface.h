@@ -11,6 +11,7 @@
 #include "foundation/Event.h"
 #include "foundation/Singleton.h"
 #include "foundation/Vector.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/PointerHandlers.h"
 
 namespace gr {
@@ -57,5 +58,6 @@ public:
     void handleEndDrag(PointerEventData& eventData) override;
     void handleScroll(PointerEventData& eventData) override;
 };
+GR_COMPONENT(ScreenInterface, "ScreenInterface");
 
 }  // namespace gr

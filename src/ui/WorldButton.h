@@ -6,6 +6,7 @@
 // sound on any.
 #include "foundation/Event.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/PointerHandlers.h"
 
 namespace gr {
@@ -20,5 +21,6 @@ public:
 
     void handlePointerClick(PointerEventData& eventData) override;
 };
+GR_COMPONENT(WorldButton, "WorldButton");
 
 }  // namespace gr

@@ -7,6 +7,9 @@
 
 #include "bodies/Coin.h"
 #include "content/ContentLoader.h"
+#include "hazards/Blackhole.h"
+#include "hazards/LevelHooks.h"
+#include "level/BlackholeProperties.h"
 #include "level/CameraController.h"
 #include "level/LevelFixture.h"
 #include "level/LevelScene.h"
@@ -20,13 +23,6 @@
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/save/MemorySaveStore.h"
 #include "progress/DataAndReferencesManager.h"
-
-#if __has_include("hazards/Blackhole.h")
-#include "hazards/Blackhole.h"
-#include "hazards/LevelHooks.h"
-#include "level/BlackholeProperties.h"
-#define GR_LEVEL_TEST_HAS_HAZARDS 1
-#endif
 
 namespace gr {
 namespace {
@@ -190,7 +186,6 @@ TEST_F(LevelSceneTest, TheLevelTemplatesCarryTheirRecordsAndATemplateFromAFileIs
     EXPECT_EQ(library.find("diamond")->root().GetComponent<Diamond>(), nullptr);
 }
 
-#ifdef GR_LEVEL_TEST_HAS_HAZARDS
 TEST_F(LevelSceneTest, BlackHolesAreSetUpAtTheirPlacementAndSwallowingThePlayerEndsTheLevel) {
     play(5);
     const std::vector<Blackhole*> blackholes = engine_.findObjectsOfType<Blackhole>();
@@ -209,7 +204,6 @@ TEST_F(LevelSceneTest, BlackHolesAreSetUpAtTheirPlacementAndSwallowingThePlayerE
     EXPECT_EQ(ended, (std::vector<LevelEndedReason>{LevelEndedReason::PlayerDied}));
     EXPECT_TRUE(LevelHooks::levelHasEnded());
 }
-#endif
 
 }  // namespace
 }  // namespace gr

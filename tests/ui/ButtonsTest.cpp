@@ -46,9 +46,8 @@ TEST_F(ButtonsTest, AHoldButtonHoldsEveryFrameAndStepAndReleasesAfterItIsNoLonge
     Subscriptions subs;
     subs += drive->OnHold.subscribe([&] { log.push_back("hold"); });
     subs += drive->FixedOnHold.subscribe([&] { log.push_back("fixed"); });
-    subs += drive->OnRelease.subscribe([&] {
-        log.push_back(std::string("release, pressed ") + (drive->isPressed() ? "yes" : "no"));
-    });
+    subs += drive->OnRelease.subscribe(
+        [&] { log.push_back(std::string("release, pressed ") + (drive->isPressed() ? "yes" : "no")); });
 
     touchDown({1700, 150});
     frame();  // pointer events come before the frame's hooks: one frame hold, no step yet

@@ -43,7 +43,8 @@ protected:
             EXPECT_TRUE(Time::inFixedTimeStep()) << "holds come with the physics steps";
         });
         subs += ScreenInterface::OnDistanceDragged.subscribe([this](Vector2 d) {
-            log.push_back("dragged " + std::to_string(static_cast<int>(d.x)) + "," + std::to_string(static_cast<int>(d.y)));
+            log.push_back("dragged " + std::to_string(static_cast<int>(d.x)) + "," +
+                          std::to_string(static_cast<int>(d.y)));
         });
     }
 
@@ -94,10 +95,10 @@ TEST_F(ScreenInterfaceTest, ADestroyedSurfaceDropsItsListenersButDistanceDragged
     Object::Destroy(surface->gameObject());
     frame();
     PointerEventData e;
-    for (PointerEventHandler* event : {&ScreenInterface::OnPointerClick, &ScreenInterface::OnPointerDown,
-                                       &ScreenInterface::OnPointerHold, &ScreenInterface::OnPointerUp,
-                                       &ScreenInterface::OnBeginDrag, &ScreenInterface::OnDrag,
-                                       &ScreenInterface::OnEndDrag, &ScreenInterface::OnScroll}) {
+    for (PointerEventHandler* event :
+         {&ScreenInterface::OnPointerClick, &ScreenInterface::OnPointerDown, &ScreenInterface::OnPointerHold,
+          &ScreenInterface::OnPointerUp, &ScreenInterface::OnBeginDrag, &ScreenInterface::OnDrag,
+          &ScreenInterface::OnEndDrag, &ScreenInterface::OnScroll}) {
         event->invoke(e);
     }
     EXPECT_EQ(log, Log{}) << "no listener of the old scene is reached";

@@ -4,6 +4,7 @@
 // audio source that does not ignore it (the tutorial pauses the listener
 // while the music plays on), holding their places until it is lifted.
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace gr {
 
@@ -16,5 +17,6 @@ public:
     static bool pause();
     static void setPause(bool paused);
 };
+GR_COMPONENT(AudioListener, "AudioListener");
 
 }  // namespace gr

@@ -17,6 +17,11 @@ AudioSource::AudioSource(const AudioSource& other)
       loop_(other.loop_),
       ignoreListenerPause_(other.ignoreListenerPause_) {}
 
+std::vector<Field> AudioSource::fields() {
+    return {field("volume", &AudioSource::volume_), field("pitch", &AudioSource::pitch_),
+            field("loop", &AudioSource::loop_), field("ignoreListenerPause", &AudioSource::ignoreListenerPause_)};
+}
+
 AudioSource::~AudioSource() {
     // Sources never woken (in templates) or already gone have no mixer source.
     if (source_ == 0) return;
@@ -47,6 +52,8 @@ void AudioSource::applyAll() const {
 }
 
 void AudioSource::Awake() {
+    volume_ = std::clamp(volume_, 0.0f, 1.0f);
+    pitch_ = std::clamp(pitch_, Mixer::MIN_PITCH, Mixer::MAX_PITCH);
     AudioSourceSystem& system = AudioSourceSystem::current();
     {
         std::lock_guard guard(system.device());

@@ -11,6 +11,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Mixer.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace gr {
 
@@ -19,6 +20,8 @@ public:
     AudioSource() = default;
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
+    // volume, pitch, loop, ignoreListenerPause (clips are given by code).
+    static std::vector<Field> fields();
 
     const std::shared_ptr<const AudioClip>& clip() const { return clip_; }
     // Changing the clip stops the one playing.
@@ -61,5 +64,6 @@ private:
     bool ignoreListenerPause_ = false;
     Mixer::SourceId source_ = 0;
 };
+GR_COMPONENT(AudioSource, "AudioSource");
 
 }  // namespace gr

@@ -9,17 +9,17 @@ namespace gr {
 
 struct InputEvent {
     enum class Kind {
-        Key,            // key, down
-        MouseButton,    // button (0 left, 1 right, 2 middle), down, position
-        MouseMove,      // position
-        MouseWheel,     // delta (x right, y away from the user)
-        TouchDown,      // fingerId, position
-        TouchMove,      // fingerId, position
-        TouchUp,        // fingerId, position
-        GamepadButton,  // pad, down
-        GamepadAxis,    // axis, value
+        Key,               // key, down
+        MouseButton,       // button (0 left, 1 right, 2 middle), down, position
+        MouseMove,         // position
+        MouseWheel,        // delta (x right, y away from the user)
+        TouchDown,         // fingerId, position
+        TouchMove,         // fingerId, position
+        TouchUp,           // fingerId, position
+        GamepadButton,     // pad, down
+        GamepadAxis,       // axis, value
         GamepadConnected,  // down: connected or not
-        ReleaseAll,     // the window lost the focus: every key, button and finger lets go
+        ReleaseAll,        // the window lost the focus: every key, button and finger lets go
     };
 
     Kind kind = Kind::Key;

@@ -22,17 +22,23 @@ constexpr int VERTICAL = 1;
 std::pair<int, int> controlOf(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-        case K::Key: return {1, static_cast<int>(e.key)};
-        case K::MouseButton: return {2, e.button};
-        case K::MouseMove: return {2, 0};
+        case K::Key:
+            return {1, static_cast<int>(e.key)};
+        case K::MouseButton:
+            return {2, e.button};
+        case K::MouseMove:
+            return {2, 0};
         case K::TouchDown:
         case K::TouchMove:
-        case K::TouchUp: return {3, e.fingerId};
-        case K::GamepadButton: return {4, static_cast<int>(e.pad)};
+        case K::TouchUp:
+            return {3, e.fingerId};
+        case K::GamepadButton:
+            return {4, static_cast<int>(e.pad)};
         case K::MouseWheel:
         case K::GamepadAxis:
         case K::GamepadConnected:
-        case K::ReleaseAll: break;
+        case K::ReleaseAll:
+            break;
     }
     return {0, 0};
 }
@@ -76,7 +82,8 @@ void InputSystem::beginFrame() {
     mouse_.beginFrame();
     pad_.beginFrame();
     scroll_ = {};
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -96,8 +103,7 @@ bool InputSystem::apply(const InputEvent& e) {
             if (mouseActsAsTouch && e.button == 0) {
                 // The finger and the button change together or not at all.
                 if (e.down ? !touchDown(Touch::MOUSE_FINGER_ID, e.position)
-                           : (mouse_.down.test(0) ||
-                              !touchUp(Touch::MOUSE_FINGER_ID, e.position, TouchPhase::Ended))) {
+                           : (mouse_.down.test(0) || !touchUp(Touch::MOUSE_FINGER_ID, e.position, TouchPhase::Ended))) {
                     return false;
                 }
             }
@@ -110,12 +116,21 @@ bool InputSystem::apply(const InputEvent& e) {
             mousePresent_ = true;
             if (mouseActsAsTouch && mouse_.held.test(0)) touchMove(Touch::MOUSE_FINGER_ID, e.position);
             return true;
-        case K::MouseWheel: scroll_ += e.delta; return true;
-        case K::TouchDown: return touchDown(e.fingerId, e.position);
-        case K::TouchMove: touchMove(e.fingerId, e.position); return true;
-        case K::TouchUp: return touchUp(e.fingerId, e.position, TouchPhase::Ended);
-        case K::GamepadButton: return pad_.set(index(e.pad), e.down);
-        case K::GamepadAxis: padAxes_[static_cast<std::size_t>(e.axis)] = std::clamp(e.value, -1.0f, 1.0f); return true;
+        case K::MouseWheel:
+            scroll_ += e.delta;
+            return true;
+        case K::TouchDown:
+            return touchDown(e.fingerId, e.position);
+        case K::TouchMove:
+            touchMove(e.fingerId, e.position);
+            return true;
+        case K::TouchUp:
+            return touchUp(e.fingerId, e.position, TouchPhase::Ended);
+        case K::GamepadButton:
+            return pad_.set(index(e.pad), e.down);
+        case K::GamepadAxis:
+            padAxes_[static_cast<std::size_t>(e.axis)] = std::clamp(e.value, -1.0f, 1.0f);
+            return true;
         case K::GamepadConnected:
             padConnected_ = e.down;
             if (!e.down) {
@@ -125,7 +140,8 @@ bool InputSystem::apply(const InputEvent& e) {
             return true;
         case K::ReleaseAll:
             if (keys_.down.any() || mouse_.down.any() || pad_.down.any() ||
-                std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return t.phase == TouchPhase::Began; })) {
+                std::any_of(touches_.begin(), touches_.end(),
+                            [](const Touch& t) { return t.phase == TouchPhase::Began; })) {
                 return false;
             }
             releaseAll();
@@ -180,20 +196,19 @@ void InputSystem::releaseAll() {
 }
 
 float InputSystem::keyAxis(int which) const {
-    const bool negative = which == HORIZONTAL ? key(KeyCode::LeftArrow) || key(KeyCode::A)
-                                              : key(KeyCode::DownArrow) || key(KeyCode::S);
-    const bool positive = which == HORIZONTAL ? key(KeyCode::RightArrow) || key(KeyCode::D)
-                                              : key(KeyCode::UpArrow) || key(KeyCode::W);
+    const bool negative =
+        which == HORIZONTAL ? key(KeyCode::LeftArrow) || key(KeyCode::A) : key(KeyCode::DownArrow) || key(KeyCode::S);
+    const bool positive =
+        which == HORIZONTAL ? key(KeyCode::RightArrow) || key(KeyCode::D) : key(KeyCode::UpArrow) || key(KeyCode::W);
     return static_cast<float>(positive) - static_cast<float>(negative);
 }
 
 float InputSystem::stickAxis(int which) const {
     const float stick = deadZoned(gamepadAxis(which == HORIZONTAL ? GamepadAxis::LeftX : GamepadAxis::LeftY));
-    const float dpad = which == HORIZONTAL
-                           ? static_cast<float>(gamepadButton(GamepadButton::DPadRight)) -
-                                 static_cast<float>(gamepadButton(GamepadButton::DPadLeft))
-                           : static_cast<float>(gamepadButton(GamepadButton::DPadUp)) -
-                                 static_cast<float>(gamepadButton(GamepadButton::DPadDown));
+    const float dpad = which == HORIZONTAL ? static_cast<float>(gamepadButton(GamepadButton::DPadRight)) -
+                                                 static_cast<float>(gamepadButton(GamepadButton::DPadLeft))
+                                           : static_cast<float>(gamepadButton(GamepadButton::DPadUp)) -
+                                                 static_cast<float>(gamepadButton(GamepadButton::DPadDown));
     return std::abs(dpad) > std::abs(stick) ? dpad : stick;
 }
 

@@ -8,6 +8,7 @@ namespace gr {
 
 namespace {
 
+// clang-format off
 constexpr std::array<const char*, static_cast<std::size_t>(KeyCode::Count)> KEY_NAMES = {
     "None",
     "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
@@ -38,10 +39,11 @@ constexpr std::pair<const char*, KeyCode> KEY_ALIASES[] = {
     {"6", KeyCode::Alpha6},       {"7", KeyCode::Alpha7},         {"8", KeyCode::Alpha8},
     {"9", KeyCode::Alpha9},
 };
+// clang-format on
 
 constexpr std::pair<const char*, GamepadButton> BUTTON_ALIASES[] = {
-    {"A", GamepadButton::South},   {"B", GamepadButton::East},         {"X", GamepadButton::West},
-    {"Y", GamepadButton::North},   {"LB", GamepadButton::LeftShoulder}, {"RB", GamepadButton::RightShoulder},
+    {"A", GamepadButton::South},     {"B", GamepadButton::East},          {"X", GamepadButton::West},
+    {"Y", GamepadButton::North},     {"LB", GamepadButton::LeftShoulder}, {"RB", GamepadButton::RightShoulder},
     {"Select", GamepadButton::Back},
 };
 

@@ -10,6 +10,7 @@
 
 namespace gr {
 
+// clang-format off
 enum class KeyCode {
     None = 0,
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
@@ -37,6 +38,7 @@ enum class GamepadAxis {
     LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger,
     Count  // number of axes, not an axis
 };
+// clang-format on
 
 std::string to_string(KeyCode key);
 std::string to_string(GamepadButton button);

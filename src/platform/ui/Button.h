@@ -3,6 +3,7 @@
 // `onClick` while the button is interactable. Listeners keep the token
 // `onClick.subscribe` returns; `onClick.clear()` drops them all.
 #include "foundation/Event.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Selectable.h"
 
 namespace gr {
@@ -13,8 +14,10 @@ public:
 
     Button() = default;
     Button(const Button&) = default;
+    static std::vector<Field> fields() { return Selectable::fields(); }
 
     void handlePointerClick(PointerEventData& eventData) override;
 };
+GR_COMPONENT(Button, "Button");
 
 }  // namespace gr

@@ -17,6 +17,12 @@ LiveRegistry<Canvas>& registry() {
 
 Canvas::~Canvas() { registry().leave(slot_); }
 
+std::vector<Field> Canvas::fields() {
+    return {field("referenceResolution", &Canvas::referenceResolution),
+            field("matchWidthOrHeight", &Canvas::matchWidthOrHeight), field("sortingOrder", &Canvas::sortingOrder),
+            field("plane", &Canvas::plane)};
+}
+
 float Canvas::scaleFactor() const {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;

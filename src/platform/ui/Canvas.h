@@ -16,6 +16,7 @@
 
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/LiveRegistry.h"
 #include "platform/ui/RectTransform.h"
 
@@ -39,6 +40,7 @@ public:
     Canvas() = default;
     Canvas(const Canvas&) = default;
     ~Canvas() override;
+    static std::vector<Field> fields();
 
     // Screen pixels per canvas unit, for the screen's size now.
     float scaleFactor() const;
@@ -57,5 +59,6 @@ public:
 private:
     LiveRegistry<Canvas>::Slot slot_;
 };
+GR_COMPONENT(Canvas, "Canvas");
 
 }  // namespace gr

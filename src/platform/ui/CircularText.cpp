@@ -11,6 +11,14 @@ namespace {
 constexpr float DEG = 3.14159265358979f / 180.0f;
 }
 
+std::vector<Field> CircularText::fields() {
+    return Field::extend(Graphic::fields(),
+                         {field("text", &CircularText::text), field("font", &CircularText::font),
+                          field("fontStyle", &CircularText::fontStyle), field("fontSize", &CircularText::fontSize),
+                          field("radius", &CircularText::radius), field("angularOffset", &CircularText::angularOffset),
+                          field("letterSpacing", &CircularText::letterSpacing)});
+}
+
 float CircularText::radiusIn(const Rect& rect) const {
     return radius > 0 ? radius : std::min(rect.width, rect.height) * 0.5f;
 }
@@ -62,8 +70,8 @@ void CircularText::populate(UIMesh& mesh, const Rect& rect) const {
             corners[i] = centre + Vector2{local[i].x * c - local[i].y * s, local[i].x * s + local[i].y * c};
         }
         const Rect& uv = g.uv;
-        const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()},
-                                {uv.xMin(), uv.yMax()}};
+        const Vector2 uvs[4] = {
+            {uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
         mesh.quad(atlas, corners, uvs, color);
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 
@@ -26,6 +27,7 @@ public:
 
     CircularText() { raycastTarget = false; }
     CircularText(const CircularText&) = default;
+    static std::vector<Field> fields();
 
     // The circle's radius for a rectangle.
     float radiusIn(const Rect& rect) const;
@@ -44,5 +46,6 @@ private:
     std::string laidOutText_;
     std::string reportedMissing_;
 };
+GR_COMPONENT(CircularText, "CircularText");
 
 }  // namespace gr

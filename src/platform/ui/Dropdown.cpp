@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIImage.h"
@@ -38,6 +39,36 @@ public:
 
 Dropdown::~Dropdown() = default;
 
+std::vector<Field> Dropdown::fields() {
+    return Field::extend(Selectable::fields(),
+                         {field("captionText", &Dropdown::captionText), field("options", &Dropdown::options),
+                          field("value", &Dropdown::value_), field("itemHeight", &Dropdown::itemHeight),
+                          field("listPadding", &Dropdown::listPadding), field("listSprite", &Dropdown::listSprite),
+                          field("listColor", &Dropdown::listColor), field("itemTextColor", &Dropdown::itemTextColor),
+                          field("chosenItemColor", &Dropdown::chosenItemColor), field("itemFont", &Dropdown::itemFont),
+                          field("itemFontSize", &Dropdown::itemFontSize)});
+}
+
+void FieldCodec<Dropdown::OptionData>::read(const nlohmann::json& j, Dropdown::OptionData& out,
+                                            TemplateReadContext& ctx) {
+    if (json::isString(j)) {
+        out.text = json::string(j, ctx);
+        return;
+    }
+    if (!json::isObject(j)) ctx.fail("expected an option: its text, or {\"text\": text, \"image\": sprite}");
+    for (const std::string& key : json::keys(j)) {
+        auto scope = ctx.key(key);
+        const nlohmann::json& value = *json::member(j, key);
+        if (key == "text") {
+            out.text = json::string(value, ctx);
+        } else if (key == "image") {
+            FieldCodec<const Sprite*>::read(value, out.image, ctx);
+        } else {
+            ctx.fail("unknown key; an option has \"text\" and \"image\"");
+        }
+    }
+}
+
 void Dropdown::set(int index, bool notify) {
     const int last = static_cast<int>(options.size()) - 1;
     index = last < 0 ? 0 : std::clamp(index, 0, last);
@@ -63,14 +94,15 @@ void Dropdown::ClearOptions() {
 
 void Dropdown::RefreshShownValue() {
     if (Text* caption = captionText.get()) {
-        caption->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<std::size_t>(value_)].text
-                                                                                  : std::string();
+        caption->text = value_ >= 0 && value_ < static_cast<int>(options.size())
+                            ? options[static_cast<std::size_t>(value_)].text
+                            : std::string();
     }
 }
 
 void Dropdown::OnEnable() {
     Selectable::OnEnable();
-    RefreshShownValue();
+    SetValueWithoutNotify(value_);  // a value from content may lie outside the options
 }
 
 void Dropdown::OnDisable() {
@@ -139,7 +171,8 @@ void Dropdown::Show() {
     panelRect->setAnchoredPosition({left, below ? bottom : topEdge});
     auto* background = panel.AddComponent<UIImage>();
     background->sprite = listSprite;
-    background->type = listSprite != nullptr && listSprite->border.any() ? UIImage::Type::Sliced : UIImage::Type::Simple;
+    background->type =
+        listSprite != nullptr && listSprite->border.any() ? UIImage::Type::Sliced : UIImage::Type::Simple;
     background->color = listColor;
 
     const Text* caption = captionText.get();

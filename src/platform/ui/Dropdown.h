@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "foundation/Event.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
@@ -42,6 +45,7 @@ public:
     Dropdown() = default;
     Dropdown(const Dropdown&) = default;
     ~Dropdown() override;
+    static std::vector<Field> fields();
 
     int value() const { return value_; }
     // Chooses an option (clamped to the list); raises onValueChanged when it changed.
@@ -69,6 +73,13 @@ protected:
 private:
     void set(int index, bool notify);
     Ref<GameObject> list_;
+};
+GR_COMPONENT(Dropdown, "Dropdown");
+
+// An option: its text, or {"text": "High", "image": sprite name}.
+template <>
+struct FieldCodec<Dropdown::OptionData> : CopyByValue {
+    static void read(const nlohmann::json& j, Dropdown::OptionData& out, TemplateReadContext& ctx);
 };
 
 }  // namespace gr

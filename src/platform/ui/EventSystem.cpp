@@ -54,7 +54,8 @@ void executeOn(GameObject* go, F&& call) {
         try {
             call(*h);
         } catch (const std::exception& e) {
-            Log::Error("pointer handler of \"" + go->name() + "\" (" + component->type().name + ") failed: " + e.what());
+            Log::Error("pointer handler of \"" + go->name() + "\" (" + component->type().name +
+                       ") failed: " + e.what());
         }
     }
 }
@@ -186,7 +187,8 @@ void EventSystem::press(PointerState& p, const PointerHit& hit) {
     d.eligibleForClick = true;
     d.dragging = false;
     d.clickCount = 0;
-    GameObject* pressed = executeUp<PointerDownHandler>(hit.object, [&](PointerDownHandler& h) { h.handlePointerDown(d); });
+    GameObject* pressed =
+        executeUp<PointerDownHandler>(hit.object, [&](PointerDownHandler& h) { h.handlePointerDown(d); });
     if (pressed == nullptr) pressed = handlerObject<PointerClickHandler>(hit.object);
     d.pointerPress = pressed;
     d.pointerDrag = handlerObject<DragHandler>(hit.object);

@@ -19,7 +19,8 @@ constexpr int ATLAS_MAX_HEIGHT = 4096;
 constexpr int PADDING = 1;
 
 void ensureTtf() {
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) throw GameError(std::string("cannot start the font renderer: ") + TTF_GetError());
+    if (TTF_WasInit() == 0 && TTF_Init() != 0)
+        throw GameError(std::string("cannot start the font renderer: ") + TTF_GetError());
 }
 }  // namespace
 

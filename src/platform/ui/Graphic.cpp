@@ -1,8 +1,15 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/engine/FieldCodec.h"
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 
 namespace gr {
+
+std::vector<Field> Graphic::fields() {
+    return {field("color", &Graphic::color), field("raycastTarget", &Graphic::raycastTarget),
+            field("material", &Graphic::material)};
+}
 
 const Material& Graphic::drawMaterial() const { return material ? *material : *Material::defaultSprite(); }
 

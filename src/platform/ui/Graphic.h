@@ -8,9 +8,12 @@
 // behind it gets them.
 #include <memory>
 
+#include <vector>
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
+
 #include "platform/engine/Component.h"
+#include "platform/engine/Field.h"
 #include "platform/graphics/Material.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIMesh.h"
@@ -25,6 +28,8 @@ public:
     std::shared_ptr<Material> material;
 
     ~Graphic() override = default;
+    // color, raycastTarget, material
+    static std::vector<Field> fields();
 
     // Set by a button's colour transition; multiplies `color` when drawn.
     Color stateTint() const { return stateTint_; }

@@ -25,8 +25,10 @@ std::vector<std::string> joined(const KeyShortcut& s) {
 
 bool InputControl::held(const InputSystem& input, bool wasHeld) const {
     switch (kind) {
-        case Kind::Key: return input.key(static_cast<KeyCode>(code));
-        case Kind::GamepadButton: return input.gamepadButton(static_cast<GamepadButton>(code));
+        case Kind::Key:
+            return input.key(static_cast<KeyCode>(code));
+        case Kind::GamepadButton:
+            return input.gamepadButton(static_cast<GamepadButton>(code));
         case Kind::Axis: {
             const float v = input.axisRaw(code == 0 ? "Horizontal" : "Vertical") * static_cast<float>(direction);
             return v >= (wasHeld ? KeyShortcut::AXIS_RELEASE : KeyShortcut::AXIS_PRESS);

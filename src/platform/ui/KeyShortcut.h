@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/LiveRegistry.h"
 
 namespace gr {
@@ -29,8 +30,8 @@ class InputSystem;
 struct InputControl {
     enum class Kind { Key = 0, GamepadButton = 1, Axis = 2 };
     Kind kind = Kind::Key;
-    int code = 0;        // KeyCode, GamepadButton, or the axis index
-    int direction = 0;   // -1 or +1 for axes
+    int code = 0;       // KeyCode, GamepadButton, or the axis index
+    int direction = 0;  // -1 or +1 for axes
     auto operator<=>(const InputControl&) const = default;
 
     // Whether the control is held now; axes use a little hysteresis
@@ -50,6 +51,10 @@ public:
     KeyShortcut() = default;
     KeyShortcut(const KeyShortcut&) = default;
     ~KeyShortcut() override;
+    static std::vector<Field> fields() {
+        return {field("keys", &KeyShortcut::keys), field("gamepadButtons", &KeyShortcut::gamepadButtons),
+                field("axes", &KeyShortcut::axes)};
+    }
 
     // The controls the names above stand for (worked out again when the names change).
     const std::vector<InputControl>& controls();
@@ -65,5 +70,6 @@ private:
     std::vector<InputControl> controls_;
     LiveRegistry<KeyShortcut>::Slot slot_;
 };
+GR_COMPONENT(KeyShortcut, "KeyShortcut");
 
 }  // namespace gr

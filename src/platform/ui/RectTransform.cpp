@@ -47,6 +47,11 @@ UIFrame UIFrame::child(const Affine2& local, const Rect& childRect) const {
     return {compose(toScreen, local), childRect, valid};
 }
 
+std::vector<Field> RectTransform::fields() {
+    return {field("anchorMin", &RectTransform::anchorMin), field("anchorMax", &RectTransform::anchorMax),
+            field("pivot", &RectTransform::pivot), field("sizeDelta", &RectTransform::sizeDelta)};
+}
+
 Vector2 RectTransform::anchoredPosition() const { return Vector2(transform().localPosition()); }
 
 void RectTransform::setAnchoredPosition(Vector2 value) {

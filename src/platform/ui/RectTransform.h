@@ -19,6 +19,7 @@
 #include "foundation/Bounds.h"
 #include "foundation/Vector.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Affine2.h"
 
 namespace gr {
@@ -55,6 +56,7 @@ public:
 
     RectTransform() = default;
     RectTransform(const RectTransform&) = default;
+    static std::vector<Field> fields();
 
     // The pivot's offset from the anchored reference point: the transform's
     // local x and y.
@@ -85,5 +87,6 @@ public:
     // The frame of any object (with a rectangle or not) under a canvas.
     static UIFrame frameOf(const Transform& t);
 };
+GR_COMPONENT(RectTransform, "RectTransform");
 
 }  // namespace gr

@@ -1,9 +1,58 @@
 #include "platform/ui/Selectable.h"
 
+#include <string>
+
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/ui/UIImage.h"
 
 namespace gr {
+
+std::vector<Field> Selectable::fields() {
+    return {field("interactable", &Selectable::interactable_), field("targetGraphic", &Selectable::targetGraphic),
+            field("transition", &Selectable::transition), field("colors", &Selectable::colors),
+            field("spriteState", &Selectable::spriteState)};
+}
+
+void FieldCodec<ColorBlock>::read(const nlohmann::json& j, ColorBlock& out, TemplateReadContext& ctx) {
+    if (!json::isObject(j)) ctx.fail("expected the colours of a widget's looks, {\"normalColor\": [r, g, b, a], ...}");
+    for (const std::string& key : json::keys(j)) {
+        auto scope = ctx.key(key);
+        const nlohmann::json& value = *json::member(j, key);
+        if (key == "normalColor") {
+            FieldCodec<Color>::read(value, out.normalColor, ctx);
+        } else if (key == "highlightedColor") {
+            FieldCodec<Color>::read(value, out.highlightedColor, ctx);
+        } else if (key == "pressedColor") {
+            FieldCodec<Color>::read(value, out.pressedColor, ctx);
+        } else if (key == "disabledColor") {
+            FieldCodec<Color>::read(value, out.disabledColor, ctx);
+        } else if (key == "colorMultiplier") {
+            FieldCodec<float>::read(value, out.colorMultiplier, ctx);
+        } else {
+            ctx.fail(
+                "unknown key; the looks are normalColor, highlightedColor, pressedColor, disabledColor and "
+                "colorMultiplier");
+        }
+    }
+}
+
+void FieldCodec<SpriteState>::read(const nlohmann::json& j, SpriteState& out, TemplateReadContext& ctx) {
+    if (!json::isObject(j)) ctx.fail("expected the pictures of a widget's looks, {\"pressedSprite\": name, ...}");
+    for (const std::string& key : json::keys(j)) {
+        auto scope = ctx.key(key);
+        const nlohmann::json& value = *json::member(j, key);
+        if (key == "highlightedSprite") {
+            FieldCodec<const Sprite*>::read(value, out.highlightedSprite, ctx);
+        } else if (key == "pressedSprite") {
+            FieldCodec<const Sprite*>::read(value, out.pressedSprite, ctx);
+        } else if (key == "disabledSprite") {
+            FieldCodec<const Sprite*>::read(value, out.disabledSprite, ctx);
+        } else {
+            ctx.fail("unknown key; the pictures are highlightedSprite, pressedSprite and disabledSprite");
+        }
+    }
+}
 
 void Selectable::setInteractable(bool value) {
     if (interactable_ == value) return;

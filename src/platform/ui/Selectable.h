@@ -5,8 +5,13 @@
 // highlighted, pressed, disabled) or a sprite swap (a pressed and a disabled
 // picture over the normal one). A widget that is not interactable shows its
 // disabled look and ignores presses and clicks, but still catches pointers.
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
 #include "foundation/Color.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/FieldCodec.h"
 #include "platform/engine/Ref.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/Graphic.h"
@@ -45,6 +50,8 @@ public:
     SpriteState spriteState;
 
     ~Selectable() override = default;
+    // interactable, targetGraphic, transition, colors, spriteState
+    static std::vector<Field> fields();
 
     bool interactable() const { return interactable_; }
     void setInteractable(bool value);
@@ -75,6 +82,18 @@ private:
     bool pointerDown_ = false;
     bool pointerInside_ = false;
     int pressingPointer_ = 0;
+};
+
+// {"normalColor": colour, "highlightedColor": ..., "pressedColor": ..., "disabledColor": ...,
+// "colorMultiplier": number}, every key optional.
+template <>
+struct FieldCodec<ColorBlock> : CopyByValue {
+    static void read(const nlohmann::json& j, ColorBlock& out, TemplateReadContext& ctx);
+};
+// {"highlightedSprite": name, "pressedSprite": name, "disabledSprite": name}, every key optional.
+template <>
+struct FieldCodec<SpriteState> : CopyByValue {
+    static void read(const nlohmann::json& j, SpriteState& out, TemplateReadContext& ctx);
 };
 
 }  // namespace gr

@@ -7,6 +7,14 @@
 
 namespace gr {
 
+std::vector<Field> Slider::fields() {
+    return Field::extend(Selectable::fields(),
+                         {field("fillRect", &Slider::fillRect), field("handleRect", &Slider::handleRect),
+                          field("direction", &Slider::direction), field("minValue", &Slider::minValue),
+                          field("maxValue", &Slider::maxValue), field("wholeNumbers", &Slider::wholeNumbers),
+                          field("value", &Slider::value_)});
+}
+
 float Slider::clampValue(float v) const {
     const float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
     v = std::clamp(v, lo, hi);

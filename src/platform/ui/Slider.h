@@ -5,6 +5,7 @@
 // the value (both by their anchors, in their parent's rectangle, the area
 // the pointer is measured against); every change raises `onValueChanged`.
 #include "foundation/Event.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Selectable.h"
 
 namespace gr {
@@ -23,6 +24,7 @@ public:
 
     Slider() = default;
     Slider(const Slider&) = default;
+    static std::vector<Field> fields();
 
     float value() const { return value_; }
     // Clamps (and rounds) the value; raises onValueChanged when it changed.
@@ -48,5 +50,6 @@ private:
     bool horizontal() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft; }
     bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
 };
+GR_COMPONENT(Slider, "Slider");
 
 }  // namespace gr

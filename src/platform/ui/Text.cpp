@@ -20,6 +20,13 @@ Font* findTextFont(const std::string& font, FontStyle style, const std::string& 
     return f;
 }
 
+std::vector<Field> Text::fields() {
+    return Field::extend(Graphic::fields(),
+                         {field("text", &Text::text), field("font", &Text::font), field("fontStyle", &Text::fontStyle),
+                          field("fontSize", &Text::fontSize), field("alignment", &Text::alignment),
+                          field("wrap", &Text::wrap), field("lineSpacing", &Text::lineSpacing)});
+}
+
 Font* Text::resolveFont() { return findTextFont(font, fontStyle, name(), reportedMissing_); }
 
 const TextLayoutResult* Text::layout(const Rect& rect, float canvasScale) {

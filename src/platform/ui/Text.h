@@ -10,6 +10,7 @@
 // over buttons or over the game surface never swallow a touch.
 #include <string>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextLayout.h"
 
@@ -36,6 +37,7 @@ public:
 
     Text() { raycastTarget = false; }
     Text(const Text&) = default;
+    static std::vector<Field> fields();
 
     // The size the text needs at the rectangle's width (without wrapping:
     // its widest line), at the current canvas scale.
@@ -65,5 +67,6 @@ private:
     bool laidOut_ = false;
     std::string reportedMissing_;
 };
+GR_COMPONENT(Text, "Text");
 
 }  // namespace gr

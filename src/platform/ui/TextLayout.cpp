@@ -92,7 +92,8 @@ std::vector<Line> breakLines(FontFace& face, const std::u32string& s, float maxW
                 std::size_t wordEnd = j;
                 while (wordEnd < i && s[wordEnd] == U' ') ++wordEnd;
                 while (wordEnd < i && s[wordEnd] != U' ') ++wordEnd;
-                const float wordWidth = advanceOf(face, s, j, wordEnd) + (j > lineStart ? face.kerning(s[j - 1], s[j]) : 0);
+                const float wordWidth =
+                    advanceOf(face, s, j, wordEnd) + (j > lineStart ? face.kerning(s[j - 1], s[j]) : 0);
                 if (width + wordWidth <= maxWidth || j == lineStart) {
                     if (j == lineStart && width + wordWidth > maxWidth) {
                         // A word wider than the line: as many letters as fit (at least one).
@@ -161,9 +162,8 @@ TextLayoutResult layoutText(FontFace& face, float unitsPerPixel, std::string_vie
             if (i > line.begin) pen += face.kerning(s[i - 1], s[i]);
             const Glyph& g = face.glyph(s[i]);
             if (g.size.x > 0 && g.size.y > 0) {
-                result.glyphs.push_back({&g,
-                                         {area.x + (pen + g.offset.x) * k, area.y + (baseline + g.offset.y) * k},
-                                         g.size * k});
+                result.glyphs.push_back(
+                    {&g, {area.x + (pen + g.offset.x) * k, area.y + (baseline + g.offset.y) * k}, g.size * k});
             }
             pen += g.advance;
         }

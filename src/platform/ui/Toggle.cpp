@@ -2,6 +2,10 @@
 
 namespace gr {
 
+std::vector<Field> Toggle::fields() {
+    return Field::extend(Selectable::fields(), {field("graphic", &Toggle::graphic), field("isOn", &Toggle::isOn_)});
+}
+
 void Toggle::setIsOn(bool value) {
     if (value == isOn_) return;
     SetIsOnWithoutNotify(value);

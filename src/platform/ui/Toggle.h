@@ -3,6 +3,7 @@
 // tick) shows exactly while it is on; every change raises
 // `onValueChanged(isOn)`.
 #include "foundation/Event.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/ui/Selectable.h"
 
 namespace gr {
@@ -15,6 +16,8 @@ public:
 
     Toggle() = default;
     Toggle(const Toggle&) = default;
+    // The widget's fields, graphic and isOn.
+    static std::vector<Field> fields();
 
     bool isOn() const { return isOn_; }
     // Changes the value and, when it changed, raises onValueChanged.
@@ -31,5 +34,6 @@ protected:
 private:
     void showTick();
 };
+GR_COMPONENT(Toggle, "Toggle");
 
 }  // namespace gr

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/GameObject.h"
+#include "platform/graphics/GraphicsFieldCodecs.h"
 #include "platform/graphics/SpriteMesh.h"
 
 namespace gr {
@@ -27,6 +28,14 @@ Vector2 uvOf(const Rect& r, Vector2 p) {
     return {r.width != 0 ? (p.x - r.x) / r.width : 0.0f, r.height != 0 ? (p.y - r.y) / r.height : 0.0f};
 }
 }  // namespace
+
+std::vector<Field> UIImage::fields() {
+    return Field::extend(
+        Graphic::fields(),
+        {field("sprite", &UIImage::sprite), field("type", &UIImage::type), field("fillMethod", &UIImage::fillMethod),
+         field("fillOrigin", &UIImage::fillOrigin), field("fillAmount", &UIImage::fillAmount),
+         field("fillClockwise", &UIImage::fillClockwise), field("preserveAspect", &UIImage::preserveAspect)});
+}
 
 Vector2 UIImage::nativeSize() const {
     const Sprite* s = activeSprite();
@@ -76,7 +85,8 @@ void UIImage::populate(UIMesh& mesh, const Rect& rect) const {
 void UIImage::populateSliced(UIMesh& mesh, const Texture& texture, const Sprite& s, const Rect& r) const {
     // The sprite mesh works in world units at the sprite's own pixels per
     // unit; at 1/100 of the canvas size its edges come out in hundredths.
-    const SpriteMesh::Grid g = SpriteMesh::slicedGrid(s, {r.width / REFERENCE_PIXELS_PER_UNIT, r.height / REFERENCE_PIXELS_PER_UNIT});
+    const SpriteMesh::Grid g =
+        SpriteMesh::slicedGrid(s, {r.width / REFERENCE_PIXELS_PER_UNIT, r.height / REFERENCE_PIXELS_PER_UNIT});
     float xs[4], ys[4];
     for (std::size_t i = 0; i < 4; ++i) {
         xs[i] = r.x + (g.xs[i] - g.xs[0]) * REFERENCE_PIXELS_PER_UNIT;
@@ -125,7 +135,8 @@ void UIImage::populateFilled(UIMesh& mesh, const Texture& texture, const Rect& r
             if (t > 0 && t < 1) passed.push_back(a);
         }
     }
-    std::sort(passed.begin(), passed.end(), [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
+    std::sort(passed.begin(), passed.end(),
+              [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
     angles.insert(angles.end(), passed.begin(), passed.end());
     angles.push_back(start + sweep);
 

@@ -9,6 +9,7 @@
 // screen.
 //
 // Called UIImage rather than Image, which is the graphics layer's picture in memory.
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Sprite.h"
 #include "platform/ui/Graphic.h"
 
@@ -36,6 +37,7 @@ public:
 
     UIImage() = default;
     UIImage(const UIImage&) = default;
+    static std::vector<Field> fields();
 
     const Sprite* activeSprite() const { return overrideSprite != nullptr ? overrideSprite : sprite; }
     // The sprite's size in canvas units (0, 0 without one).
@@ -50,5 +52,6 @@ private:
     void populateSliced(UIMesh& mesh, const Texture& texture, const Sprite& s, const Rect& r) const;
     void populateFilled(UIMesh& mesh, const Texture& texture, const Rect& r) const;
 };
+GR_COMPONENT(UIImage, "UIImage");
 
 }  // namespace gr

@@ -11,10 +11,10 @@ void UIMesh::quad(const Texture& texture, const Vector2 (&corners)[4], const Vec
 }
 
 void UIMesh::rect(const Texture& texture, const Rect& area, const Rect& uv, Color color) {
-    const Vector2 corners[4] = {{area.xMin(), area.yMin()}, {area.xMax(), area.yMin()}, {area.xMax(), area.yMax()},
-                                {area.xMin(), area.yMax()}};
-    const Vector2 uvs[4] = {{uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()},
-                            {uv.xMin(), uv.yMax()}};
+    const Vector2 corners[4] = {
+        {area.xMin(), area.yMin()}, {area.xMax(), area.yMin()}, {area.xMax(), area.yMax()}, {area.xMin(), area.yMax()}};
+    const Vector2 uvs[4] = {
+        {uv.xMin(), uv.yMin()}, {uv.xMax(), uv.yMin()}, {uv.xMax(), uv.yMax()}, {uv.xMin(), uv.yMax()}};
     quad(texture, corners, uvs, color);
 }
 

@@ -20,7 +20,8 @@ public:
         : list_(list), toScreen_(toScreen), material_(material), tint_(tint), canvasScale_(canvasScale) {}
 
     // Corners and texture coordinates counter-clockwise from the bottom-left.
-    void quad(const Texture& texture, const Vector2 (&corners)[4], const Vector2 (&uvs)[4], Color color = Color::white());
+    void quad(const Texture& texture, const Vector2 (&corners)[4], const Vector2 (&uvs)[4],
+              Color color = Color::white());
     // An axis-aligned rectangle with the texture's sub-rectangle `uv`.
     void rect(const Texture& texture, const Rect& area, const Rect& uv, Color color = Color::white());
     // A fan of triangles around points[0] (points in order round the edge).

@@ -17,7 +17,8 @@ namespace {
 void collect(const UIFrame& frame, GameObject& go, Canvas& canvas, std::vector<LayoutEntry>& out) {
     if (!go.activeInHierarchy()) return;
     // One graphic per object, as widgets are built.
-    if (Graphic* g = go.GetComponent<Graphic>(); g != nullptr && g->isActiveAndEnabled()) out.push_back({g, &canvas, frame});
+    if (Graphic* g = go.GetComponent<Graphic>(); g != nullptr && g->isActiveAndEnabled())
+        out.push_back({g, &canvas, frame});
     for (Transform* child : go.transform().children()) {
         // A canvas further down draws on its own, in its own order.
         if (child->gameObject().GetComponent<Canvas>() != nullptr) continue;

@@ -146,10 +146,18 @@ TEST(KeyCodeTest, NamesReadBackWithAliasesAndAnyCase) {
         std::optional<KeyCode> key;
     };
     const Case cases[] = {
-        {"Space", KeyCode::Space}, {"space", KeyCode::Space},   {"LeftArrow", KeyCode::LeftArrow},
-        {"Left", KeyCode::LeftArrow}, {"Enter", KeyCode::Return}, {"Return", KeyCode::Return},
-        {"P", KeyCode::P},         {"7", KeyCode::Alpha7},       {"F11", KeyCode::F11},
-        {"None", std::nullopt},    {"Lft", std::nullopt},        {"", std::nullopt},
+        {"Space", KeyCode::Space},
+        {"space", KeyCode::Space},
+        {"LeftArrow", KeyCode::LeftArrow},
+        {"Left", KeyCode::LeftArrow},
+        {"Enter", KeyCode::Return},
+        {"Return", KeyCode::Return},
+        {"P", KeyCode::P},
+        {"7", KeyCode::Alpha7},
+        {"F11", KeyCode::F11},
+        {"None", std::nullopt},
+        {"Lft", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keyCodeFromName(c.name), c.key) << c.name;

@@ -25,8 +25,8 @@ TEST_F(LayoutTest, TheCanvasScalesTheReferenceScreenToTheWindow) {
         float scale;
     };
     const Case cases[] = {
-        {1920, 1080, 0.5f, 1.0f},   {1280, 720, 0.5f, 2.0f / 3.0f}, {3840, 2160, 0.0f, 2.0f},
-        {1920, 540, 0.0f, 1.0f},    {1920, 540, 1.0f, 0.5f},         {1920, 540, 0.5f, std::sqrt(0.5f)},
+        {1920, 1080, 0.5f, 1.0f}, {1280, 720, 0.5f, 2.0f / 3.0f}, {3840, 2160, 0.0f, 2.0f},
+        {1920, 540, 0.0f, 1.0f},  {1920, 540, 1.0f, 0.5f},        {1920, 540, 0.5f, std::sqrt(0.5f)},
     };
     for (const Case& c : cases) {
         Screen::setSize(c.width, c.height);
@@ -110,7 +110,8 @@ float drawnArea(const UIImage& image) {
     const auto& v = list.vertices();
     const auto& idx = list.indices();
     for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
-        const Vector2 a{v[idx[i]].x, v[idx[i]].y}, b{v[idx[i + 1]].x, v[idx[i + 1]].y}, c{v[idx[i + 2]].x, v[idx[i + 2]].y};
+        const Vector2 a{v[idx[i]].x, v[idx[i]].y}, b{v[idx[i + 1]].x, v[idx[i + 1]].y},
+            c{v[idx[i + 2]].x, v[idx[i + 2]].y};
         area += std::abs(Vector2::cross(b - a, c - a)) * 0.5f;
     }
     return area;

@@ -9,10 +9,10 @@
 #include "platform/engine/Log.h"
 #include "platform/graphics/DrawList.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UISystem.h"
 #include "platform/ui/FontLibrary.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UISystem.h"
 
 namespace gr {
 namespace {
@@ -86,12 +86,9 @@ TEST_F(TextTest, Utf8DecodesAndBadBytesShowAsReplacementCharacters) {
         std::u32string out;
     };
     const Case cases[] = {
-        {"COINS", U"COINS"},
-        {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9"},
-        {"\xe2\x82\xac", U"\u20ac"},
-        {"\xf0\x9f\x9a\x80", U"\U0001F680"},
-        {"a\xffz", U"a\uFFFDz"},
-        {"\xe2\x82", U"\uFFFD\uFFFD"},
+        {"COINS", U"COINS"},         {"\xc3\xa9t\xc3\xa9", U"\u00e9t\u00e9"},
+        {"\xe2\x82\xac", U"\u20ac"}, {"\xf0\x9f\x9a\x80", U"\U0001F680"},
+        {"a\xffz", U"a\uFFFDz"},     {"\xe2\x82", U"\uFFFD\uFFFD"},
         {"\xc3(", U"\uFFFD("},
     };
     for (const Case& c : cases) EXPECT_EQ(decodeUtf8(c.in), c.out) << c.in;
@@ -107,10 +104,12 @@ TEST_F(TextTest, LinesBreakAtNewlinesAndBetweenWordsAndAlignInTheirRectangle) {
 
     const float wordWidth = layoutText(f, k, "MISSION", wide, {}).size.x;
     const Rect narrow(0, 0, wordWidth * 1.5f, 400);
-    const TextLayoutResult wrapped = layoutText(f, k, "MISSION ABORTED NOW", narrow, {TextAnchor::UpperLeft, true, 1.0f});
+    const TextLayoutResult wrapped =
+        layoutText(f, k, "MISSION ABORTED NOW", narrow, {TextAnchor::UpperLeft, true, 1.0f});
     EXPECT_EQ(wrapped.lines, 3);
     EXPECT_LE(wrapped.size.x, narrow.width);
-    const TextLayoutResult unwrapped = layoutText(f, k, "MISSION ABORTED NOW", narrow, {TextAnchor::UpperLeft, false, 1.0f});
+    const TextLayoutResult unwrapped =
+        layoutText(f, k, "MISSION ABORTED NOW", narrow, {TextAnchor::UpperLeft, false, 1.0f});
     EXPECT_EQ(unwrapped.lines, 1);
     const TextLayoutResult longWord = layoutText(f, k, "SUPERCALIFRAGILISTIC", Rect(0, 0, wordWidth, 400), {});
     EXPECT_GE(longWord.lines, 2) << "a word wider than the line breaks between letters";

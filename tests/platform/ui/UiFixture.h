@@ -58,8 +58,12 @@ protected:
     void frame(int n = 1) {
         for (int i = 0; i < n; ++i) engine.tick();
     }
-    void touchDown(Vector2 at, int finger = 0) { input->push(InputEvent::touch(InputEvent::Kind::TouchDown, finger, at)); }
-    void touchMove(Vector2 at, int finger = 0) { input->push(InputEvent::touch(InputEvent::Kind::TouchMove, finger, at)); }
+    void touchDown(Vector2 at, int finger = 0) {
+        input->push(InputEvent::touch(InputEvent::Kind::TouchDown, finger, at));
+    }
+    void touchMove(Vector2 at, int finger = 0) {
+        input->push(InputEvent::touch(InputEvent::Kind::TouchMove, finger, at));
+    }
     void touchUp(Vector2 at, int finger = 0) { input->push(InputEvent::touch(InputEvent::Kind::TouchUp, finger, at)); }
     void key(KeyCode k, bool down) { input->push(InputEvent::keyEvent(k, down)); }
     // Down, a frame, up, a frame.

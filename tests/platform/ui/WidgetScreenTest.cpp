@@ -67,7 +67,8 @@ TEST(WidgetScreenTest, EveryWidgetKindDrawsOverTheWorld) {
         EXPECT_TRUE(dropdown->IsExpanded());
         bool shopPressed = false;
         for (Button* b : FindObjectsOfType<Button>()) {
-            if (b->name() == "Shop Button") shopPressed = b->currentSelectionState() == Selectable::SelectionState::Pressed;
+            if (b->name() == "Shop Button")
+                shopPressed = b->currentSelectionState() == Selectable::SelectionState::Pressed;
         }
         EXPECT_TRUE(shopPressed);
         gl.finish();

@@ -1,8 +1,5 @@
 #include "app/GameApp.h"
 
-#include "progress/DataAndReferencesManager.h"
-#include "progress/ProgressStartup.h"
-
 #include <chrono>
 #include <csignal>
 #include <ostream>
@@ -135,7 +132,8 @@ int GameApp::run() {
     if (!std::filesystem::is_directory(content, ec)) {
         return fail(content.string() + ": no content folder there (see --content)");
     }
-    // Before the first scene: the content records and the saved player.
+    // Before the first scene: the content records and the saved player
+    // (damaged saves are moved aside with a warning and a fresh record starts).
     LoadedProgress progress;
     const std::optional<std::string> dataDir =
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
@@ -164,14 +162,6 @@ int GameApp::run() {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
-    // The player's progress is loaded before the first scene; damaged saves are
-    // moved aside with a warning and a fresh record starts.
-    const std::optional<std::string> dataDir =
-        options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
-    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
-    struct ProgressUnload {
-        ~ProgressUnload() { DataAndReferencesManager::unload(); }
-    } progressUnload;
     std::unique_ptr<IApplicationServices> services;
     if (window_) {
         services = std::make_unique<DesktopApplicationServices>();

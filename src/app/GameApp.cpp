@@ -8,10 +8,13 @@
 
 #include "app/AppScenes.h"
 #include "content/ContentValidation.h"
+#include "foundation/Errors.h"
 #include "foundation/Random.h"
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
+#include "platform/audio/AudioSourceSystem.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
@@ -22,6 +25,9 @@
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/SdlInput.h"
+#include "platform/ui/FontLibrary.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/ProgressStartup.h"
 
@@ -51,17 +57,20 @@ private:
     void (*previousTerm_)(int);
 };
 
-// Makes the run's sprites, shaders and application services the ones the
-// game reaches, for as long as it lives.
+// Makes the run's sprites, shaders, fonts and application services the ones
+// the game reaches, for as long as it lives.
 class CurrentServices {
 public:
-    CurrentServices(SpriteRegistry& sprites, ShaderLibrary& shaders, IApplicationServices& services) {
+    CurrentServices(SpriteRegistry& sprites, ShaderLibrary& shaders, FontLibrary& fonts,
+                    IApplicationServices& services) {
         SpriteRegistry::setCurrent(&sprites);
         ShaderLibrary::setCurrent(&shaders);
+        FontLibrary::setCurrent(&fonts);
         Application::setServices(&services);
     }
     ~CurrentServices() {
         Application::setServices(nullptr);
+        FontLibrary::setCurrent(nullptr);
         ShaderLibrary::setCurrent(nullptr);
         SpriteRegistry::setCurrent(nullptr);
     }
@@ -146,6 +155,8 @@ int GameApp::run() {
         const bool noShaders = options_.headless && !std::filesystem::exists(content / "shaders" / "shaders.json", ec);
         sprites_ = noArt ? std::make_unique<SpriteRegistry>() : SpriteRegistry::load(content / "art");
         shaders_ = noShaders ? std::make_unique<ShaderLibrary>() : ShaderLibrary::load(content / "shaders");
+        const bool noFonts = options_.headless && !std::filesystem::is_directory(content / "fonts", ec);
+        fonts_ = noFonts ? std::make_unique<FontLibrary>() : FontLibrary::load(content / "fonts");
         if (!options_.headless) {
             WindowOptions wo;
             wo.width = options_.width;
@@ -159,7 +170,7 @@ int GameApp::run() {
         return fail(std::string(e.what()) +
                     "; run with --headless to play without a window (or set SDL_VIDEODRIVER=offscreen to render "
                     "without a display)");
-    } catch (const GraphicsError& e) {
+    } catch (const GameError& e) {
         return fail(e.what());
     }
     std::unique_ptr<IApplicationServices> services;
@@ -168,7 +179,7 @@ int GameApp::run() {
     } else {
         services = std::make_unique<HeadlessApplicationServices>();
     }
-    const CurrentServices current(*sprites_, *shaders_, *services);
+    const CurrentServices current(*sprites_, *shaders_, *fonts_, *services);
     return runEngine(*services);
 }
 
@@ -183,6 +194,23 @@ int GameApp::runEngine(const IApplicationServices& services) {
         clock = std::make_unique<RealClock>();
     }
     Engine engine(std::move(clock));
+
+    // Input comes first in every frame; on screen it is read from the window.
+    InputSystem& input = engine.addSystem<InputSystem>();
+    std::optional<SdlInput> sdlInput;
+    Subscription inputFeed;
+    if (window_) {
+        sdlInput.emplace();
+        inputFeed = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
+    }
+    // Sound plays when someone can hear it: on a display, not headless or offscreen.
+    if (window_ && window_->onDisplay()) {
+        try {
+            engine.addSystem<AudioSourceSystem>(std::make_unique<SdlAudioDevice>());
+        } catch (const GameError& e) {
+            err_ << "gravity-rover: warning: no sound (" << e.what() << ")\n";
+        }
+    }
 
     GlRenderDevice* gl = nullptr;
     try {

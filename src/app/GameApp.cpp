@@ -8,6 +8,7 @@
 
 #include "app/AppScenes.h"
 #include "content/ContentValidation.h"
+#include "foundation/Errors.h"
 #include "foundation/Random.h"
 #include "level/LevelScene.h"
 #include "level/RecordFieldCodec.h"
@@ -18,7 +19,6 @@
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateLibrary.h"
 #include "platform/engine/Time.h"
@@ -62,17 +62,20 @@ private:
     void (*previousTerm_)(int);
 };
 
-// Makes the run's sprites, shaders and application services the ones the
-// game reaches, for as long as it lives.
+// Makes the run's sprites, shaders, fonts and application services the ones
+// the game reaches, for as long as it lives.
 class CurrentServices {
 public:
-    CurrentServices(SpriteRegistry& sprites, ShaderLibrary& shaders, IApplicationServices& services) {
+    CurrentServices(SpriteRegistry& sprites, ShaderLibrary& shaders, FontLibrary& fonts,
+                    IApplicationServices& services) {
         SpriteRegistry::setCurrent(&sprites);
         ShaderLibrary::setCurrent(&shaders);
+        FontLibrary::setCurrent(&fonts);
         Application::setServices(&services);
     }
     ~CurrentServices() {
         Application::setServices(nullptr);
+        FontLibrary::setCurrent(nullptr);
         ShaderLibrary::setCurrent(nullptr);
         SpriteRegistry::setCurrent(nullptr);
     }
@@ -144,7 +147,8 @@ int GameApp::run() {
     if (!std::filesystem::is_directory(content, ec)) {
         return fail(content.string() + ": no content folder there (see --content)");
     }
-    // Before the first scene: the content records and the saved player.
+    // Before the first scene: the content records and the saved player
+    // (damaged saves are moved aside with a warning and a fresh record starts).
     LoadedProgress progress;
     const std::optional<std::string> dataDir =
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
@@ -157,6 +161,8 @@ int GameApp::run() {
         const bool noShaders = options_.headless && !std::filesystem::exists(content / "shaders" / "shaders.json", ec);
         sprites_ = noArt ? std::make_unique<SpriteRegistry>() : SpriteRegistry::load(content / "art");
         shaders_ = noShaders ? std::make_unique<ShaderLibrary>() : ShaderLibrary::load(content / "shaders");
+        const bool noFonts = options_.headless && !std::filesystem::is_directory(content / "fonts", ec);
+        fonts_ = noFonts ? std::make_unique<FontLibrary>() : FontLibrary::load(content / "fonts");
         if (!options_.headless) {
             WindowOptions wo;
             wo.width = options_.width;
@@ -170,28 +176,16 @@ int GameApp::run() {
         return fail(std::string(e.what()) +
                     "; run with --headless to play without a window (or set SDL_VIDEODRIVER=offscreen to render "
                     "without a display)");
-    } catch (const GraphicsError& e) {
-        return fail(e.what());
-    }
-    std::unique_ptr<FontLibrary> fonts;
-    try {
-        // Like pictures and shaders, a headless run does without fonts its content lacks.
-        const bool noFonts = options_.headless && !std::filesystem::exists(content / "fonts", ec);
-        fonts = noFonts ? std::make_unique<FontLibrary>() : FontLibrary::load(content / "fonts");
     } catch (const GameError& e) {
         return fail(e.what());
     }
-    FontLibrary::setCurrent(fonts.get());
-    struct FontsUnload {
-        ~FontsUnload() { FontLibrary::setCurrent(nullptr); }
-    } fontsUnload;
     std::unique_ptr<IApplicationServices> services;
     if (window_) {
         services = std::make_unique<DesktopApplicationServices>();
     } else {
         services = std::make_unique<HeadlessApplicationServices>();
     }
-    const CurrentServices current(*sprites_, *shaders_, *services);
+    const CurrentServices current(*sprites_, *shaders_, *fonts_, *services);
     // Templates name records, sprites and materials, so they are read once those are loaded.
     TemplateRecords::use(DataAndReferencesManager::content.get());
     templates_ = std::make_unique<TemplateLibrary>();
@@ -216,6 +210,27 @@ int GameApp::runEngine(const IApplicationServices& services) {
     }
     Engine engine(std::move(clock));
 
+    // Input comes first in every frame; on screen it is read from the window.
+    InputSystem& input = engine.addSystem<InputSystem>();
+    UISystem::current();  // the interface routes that input to widgets, world buttons and the game surface
+    std::optional<SdlInput> sdlInput;
+    Subscription inputFeed;
+    if (window_) {
+        sdlInput.emplace();
+        inputFeed = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
+    }
+    // Sound plays when someone can hear it: on a display, not headless or
+    // offscreen. Otherwise, or when the card cannot open, sources keep time silently.
+    std::unique_ptr<AudioDevice> audio;
+    if (window_ && window_->onDisplay()) {
+        try {
+            audio = std::make_unique<SdlAudioDevice>();
+        } catch (const GameError& e) {
+            err_ << "gravity-rover: warning: no sound (" << e.what() << ")\n";
+        }
+    }
+    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
+
     GlRenderDevice* gl = nullptr;
     try {
         if (window_) {
@@ -228,34 +243,9 @@ int GameApp::runEngine(const IApplicationServices& services) {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
-    // Input first in every frame, then the interface that routes it; the
-    // window's events go to the input system.
-    InputSystem& input = InputSystem::current();
-    UISystem::current();
-    std::unique_ptr<SdlInput> sdlInput;
-    Subscription feedingInput;
-    if (window_) {
-        sdlInput = std::make_unique<SdlInput>();
-        feedingInput = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
-    }
-    // The sound card for runs with a window; without one, or when it cannot open, sources keep time silently.
-    std::unique_ptr<AudioDevice> audio;
-    if (window_) {
-        try {
-            audio = std::make_unique<SdlAudioDevice>();
-        } catch (const GameError& e) {
-            Log::Warning(std::string(e.what()) + "; playing without sound");
-        }
-    }
-    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
-
     AppScenes::registerAll(engine, *templates_);
     if (options_.level && !LevelScene::SelectLevel(*options_.level, err_)) return 1;
-    const std::string start = AppScenes::startScene(options_, engine);
-    if (!engine.hasScene(start)) {
-        return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");
-    }
-    SceneManager::LoadScene(start);
+    SceneManager::LoadScene(AppScenes::startScene(options_, engine));
 
     const StopSignals signals;
     const bool paceBySleeping = !fixedTime && !window_->vsync();

@@ -1,7 +1,7 @@
 #pragma once
-// The running program: content and saved progress, the window or headless graphics,
-// the engine and its frame loop, and the end of the run (screenshot, exit
-// code). main() parses the command line and hands the options here.
+// The running program: content and saved progress, the window or headless
+// graphics, input and sound, the engine and its frame loop, and the end of
+// the run (screenshot, exit code). main() parses the command line and hands the options here.
 //
 // Frame loop: windowed runs take real time and let the display's refresh
 // (vsync) pace them, or sleep to Application::targetFrameRate() without it;
@@ -17,6 +17,7 @@
 
 namespace gr {
 
+class FontLibrary;
 class IApplicationServices;
 class ShaderLibrary;
 class SpriteRegistry;
@@ -52,6 +53,7 @@ private:
     // finished device and are never touched again.
     std::unique_ptr<SpriteRegistry> sprites_;
     std::unique_ptr<ShaderLibrary> shaders_;
+    std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<TemplateLibrary> templates_;
 };

@@ -220,6 +220,8 @@ void LevelManager::OnDestroy() {
 
 void LevelManager::DisplayLevelDetails() { StartCoroutine("ShowDiamonds", ShowDiamonds()); }
 
+bool LevelManager::camerasRemain() const { return camController && cmBrain; }
+
 float LevelManager::previewWait() const {
     return cmBrain->defaultBlend.duration() + galaxyBoundsRadius * PREVIEW_DWELL_PER_RADIUS;
 }
@@ -233,12 +235,14 @@ Routine LevelManager::ShowDiamonds() {
     camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
     cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
     co_await WaitForSeconds(cmBrain->defaultBlend.duration());
+    if (!camerasRemain()) co_return;
     // A copy: diamonds picked up meanwhile leave the level's list.
     const std::vector<Ref<Diamond>> tour = diamonds;
     for (const Ref<Diamond>& diamond : tour) {
         if (!diamond) continue;
         camController->setFollow(&diamond->transform());
         co_await WaitForSeconds(previewWait());
+        if (!camerasRemain()) co_return;
     }
     camController->EnableGroupCamera();
     StartCoroutine("ShowEnemies", ShowEnemies());
@@ -248,9 +252,11 @@ Routine LevelManager::ShowEnemies() {
     cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
     camController->EnableGroupCamera();
     co_await WaitForSeconds(previewWait());
+    if (!camerasRemain()) co_return;
     camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
     camController->EnableOneTargetNearCamera();
     co_await WaitForSeconds(previewWait());
+    if (!camerasRemain()) co_return;
     StartGame();
 }
 

@@ -242,6 +242,8 @@ private:
     Routine ShowDiamonds();
     Routine ShowEnemies();
     float previewWait() const;
+    // The preview's cameras still exist (a scene may go while it waits).
+    bool camerasRemain() const;
     // Builds the level's black holes and asteroids.
     void CreateHazards();
     GameObject& newBodyObject(const Placement& placement, SpriteRenderer*& renderer);

@@ -231,7 +231,11 @@ int GameApp::runEngine(const IApplicationServices& services) {
         return fail(e.what());
     }
     AppScenes::registerAll(engine);
-    SceneManager::LoadScene(AppScenes::startScene(options_, engine));
+    const std::string start = AppScenes::startScene(options_, engine);
+    if (!engine.hasScene(start)) {
+        return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");
+    }
+    SceneManager::LoadScene(start);
 
     const StopSignals signals;
     const bool paceBySleeping = !fixedTime && !window_->vsync();

@@ -2,22 +2,30 @@
 
 #include "app/ArtTestScene.h"
 #include "app/UiTestScene.h"
+#include "level/Database.h"
+#include "level/LevelScene.h"
 #include "platform/engine/Engine.h"
+#include "progress/DataAndReferencesManager.h"
 
 namespace gr {
 
-void AppScenes::registerAll(Engine& engine) {
+void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     engine.registerScene(ART_TEST, buildArtTestScene);
     UiTestScene::registerWith(engine);
+    LevelScene::Register(engine, templates);
 }
 
 std::string AppScenes::startScene(const Options& options, const Engine& engine) {
     if (!options.scene.empty()) return options.scene;
+    if (options.level && DataAndReferencesManager::database != nullptr) {
+        return DataAndReferencesManager::database->gameScene;
+    }
     return engine.hasScene(HOME) ? HOME : ART_TEST;
 }
 
 std::string AppScenes::knownScenes(const Engine& engine) {
     std::string names = std::string(ART_TEST) + ", " + UiTestScene::NAME;
+    if (DataAndReferencesManager::database != nullptr) names += ", " + DataAndReferencesManager::database->gameScene;
     if (engine.hasScene(HOME)) names = std::string(HOME) + ", " + names;
     return names;
 }

@@ -9,6 +9,7 @@
 namespace gr {
 
 class Engine;
+class TemplateLibrary;
 
 class AppScenes {
 public:
@@ -16,8 +17,10 @@ public:
     static constexpr const char* ART_TEST = "ArtTest";
     static constexpr const char* HOME = "Home";
 
-    static void registerAll(Engine& engine);
-    // The scene --scene names, else "Home" once it is registered, else the art test scene.
+    // `templates` are the game's object templates; they must outlive the engine's scenes.
+    static void registerAll(Engine& engine, TemplateLibrary& templates);
+    // The scene --scene names, else the game scene for --level, else "Home"
+    // once it is registered, else the art test scene.
     static std::string startScene(const Options& options, const Engine& engine);
     // The scenes a run can start in, for messages.
     static std::string knownScenes(const Engine& engine);

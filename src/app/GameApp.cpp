@@ -10,6 +10,8 @@
 #include "content/ContentValidation.h"
 #include "foundation/Errors.h"
 #include "foundation/Random.h"
+#include "level/LevelScene.h"
+#include "level/RecordFieldCodec.h"
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
@@ -18,6 +20,7 @@
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateLibrary.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsError.h"
@@ -86,7 +89,9 @@ class LoadedProgress {
 public:
     LoadedProgress() = default;
     ~LoadedProgress() {
-        if (loaded) DataAndReferencesManager::unload();
+        if (!loaded) return;
+        TemplateRecords::use(nullptr);
+        DataAndReferencesManager::unload();
     }
     LoadedProgress(const LoadedProgress&) = delete;
     LoadedProgress& operator=(const LoadedProgress&) = delete;
@@ -99,7 +104,6 @@ std::uint64_t clockSeed() {
 
 // Options that name work still to come.
 const char* notAvailableYet(const Options& o) {
-    if (o.level) return "--level";
     if (!o.script.empty()) return "--script";
     if (!o.report.empty()) return "--report";
     return nullptr;
@@ -182,6 +186,15 @@ int GameApp::run() {
         services = std::make_unique<HeadlessApplicationServices>();
     }
     const CurrentServices current(*sprites_, *shaders_, *fonts_, *services);
+    // Templates name records, sprites and materials, so they are read once those are loaded.
+    TemplateRecords::use(DataAndReferencesManager::content.get());
+    templates_ = std::make_unique<TemplateLibrary>();
+    if (std::filesystem::is_directory(content / "templates", ec)) {
+        if (const auto problems = templates_->loadDirectory(content / "templates"); !problems.empty()) {
+            for (const std::string& problem : problems) err_ << "gravity-rover: " << problem << "\n";
+            return 1;
+        }
+    }
     return runEngine(*services);
 }
 
@@ -230,7 +243,8 @@ int GameApp::runEngine(const IApplicationServices& services) {
     } catch (const GraphicsError& e) {
         return fail(e.what());
     }
-    AppScenes::registerAll(engine);
+    AppScenes::registerAll(engine, *templates_);
+    if (options_.level && !LevelScene::SelectLevel(*options_.level, err_)) return 1;
     const std::string start = AppScenes::startScene(options_, engine);
     if (!engine.hasScene(start)) {
         return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");

@@ -21,6 +21,7 @@ class FontLibrary;
 class IApplicationServices;
 class ShaderLibrary;
 class SpriteRegistry;
+class TemplateLibrary;
 class Window;
 
 class GameApp {
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<ShaderLibrary> shaders_;
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Window> window_;
+    std::unique_ptr<TemplateLibrary> templates_;
 };
 
 }  // namespace gr

@@ -1,0 +1,257 @@
+// The level run: creation, game status and time control, the level's end
+// and the next level, and the preview that leads into play. Construction is
+// in LevelManagerBuild.cpp, gravity and the planet queries in
+// LevelManagerGravity.cpp.
+#include "level/LevelManager.h"
+
+#include <algorithm>
+
+#include "bodies/AbsorberBase.h"
+#include "bodies/Coin.h"
+#include "bodies/Diamond.h"
+#include "bodies/Portal.h"
+#include "hazards/LevelHooks.h"
+#include "level/CameraController.h"
+#include "level/Database.h"
+#include "level/IPlayerInventory.h"
+#include "level/Planet.h"
+#include "platform/camera/CameraDirector.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+#include "platform/graphics/Camera.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
+
+namespace gr {
+
+namespace {
+GameStatus statusBeforePause = GameStatus::BeforeGameStart;
+
+void loadSceneNamed(const std::string& name) {
+    Engine* engine = Engine::currentOrNull();
+    if (engine == nullptr) return;
+    if (!engine->hasScene(name)) {
+        Log::Error("no scene named \"" + name + "\" to load");
+        return;
+    }
+    SceneManager::LoadScene(name);
+}
+}  // namespace
+
+// ---- Game status and flow -----------------------------------------------------
+
+void LevelManager::Revive() { OnPlayerRevive.invoke(); }
+
+void LevelManager::PauseGame(bool pause) {
+    Time::setTimeScale(pause ? 0.0f : 1.0f);
+    if (pause) {
+        if (status != GameStatus::Paused) statusBeforePause = status;
+        status = GameStatus::Paused;
+    } else if (status == GameStatus::Paused) {
+        status = statusBeforePause;
+    }
+    OnGamePaused.invoke(pause);
+}
+
+void LevelManager::FreezeGame(bool freeze) {
+    Time::setTimeScale(freeze ? 0.0f : 1.0f);
+    OnGameFreezed.invoke(freeze);
+}
+
+void LevelManager::TryInvokeOnLevelEnded(LevelEndedReason reason) {
+    if (levelHasEnded) return;
+    // Latched here, before any listener runs, so a second ending in the same
+    // frame (or one raised by a listener) finds the level already over.
+    levelHasEnded = true;
+    status = GameStatus::GameOver;
+    OnLevelEnded.invoke(reason);
+}
+
+void LevelManager::NextLevel() { LoadNextLevel(); }
+
+void LevelManager::LoadNextLevel() {
+    const Database* database = DataAndReferencesManager::database;
+    if (database == nullptr) {
+        Log::Error("the next level needs the game database");
+        return;
+    }
+    const auto next = level != nullptr ? static_cast<std::size_t>(std::max(level->index, 0)) : database->levels.size();
+    if (next < database->levels.size()) {
+        level = database->levels[next];
+        loadSceneNamed(database->gameScene);
+    } else {
+        loadSceneNamed(database->homeScene);
+    }
+}
+
+Level* LevelManager::ChooseLevel(const Database& db, const IPlayerInventory* player) {
+    if (db.levels.empty()) return nullptr;
+    if (level != nullptr) return level;
+    // A player who completed the last level has reached one past it: that
+    // player replays the last level.
+    const std::int64_t reached = player != nullptr ? player->LevelReached() : 1;
+    const std::int64_t last = static_cast<std::int64_t>(db.levels.size());
+    return db.levels[static_cast<std::size_t>(std::clamp<std::int64_t>(reached, 1, last) - 1)];
+}
+
+void LevelManager::connectHazards() {
+    LevelHooks::levelHasEnded = [] { return levelHasEnded; };
+    LevelHooks::gameSceneCamera = [] { return gameSceneCamera.get(); };
+    LevelHooks::vehicleLayer = [] {
+        const Database* database = DataAndReferencesManager::database;
+        return database != nullptr ? database->vehicleLayer : Layers::VEHICLE;
+    };
+    LevelHooks::registerRigidbody = [](Rigidbody2D& body) { RegisterRigidbody(&body); };
+    runSubscriptions_ += OnPlayerRevive.subscribe([] { LevelHooks::OnPlayerRevive.invoke(); });
+}
+
+void LevelManager::disconnectHazards() { LevelHooks::reset(); }
+
+void LevelManager::Awake() {
+    connectHazards();
+    if (DataAndReferencesManager::database == nullptr) {
+        Log::Error("the level needs the game database; nothing is built");
+        return;
+    }
+    level = ChooseLevel(*DataAndReferencesManager::database, DataAndReferencesManager::playerData.get());
+    if (level == nullptr) {
+        Log::Error("the game database lists no level to play; nothing is built");
+        return;
+    }
+    if (trainingArena) {
+        LoadLevelForTraining();
+    } else {
+        InitializeLevel();
+    }
+}
+
+void LevelManager::InitializeLevel() {
+    LevelCoinsEarnedFromCollectables = 0;
+    LevelFlipsCount = 0;
+    LevelPlanetsVisited = 0;
+    LevelPlayerHitCount = 0;
+    LevelRevives = 0;
+    TotalLevelCoinsBudget = 0;
+    collectedDiamondsCount = 0;
+    // A new run has not ended, whatever the last one did: the level's end
+    // must reach the listeners and the distance scan must run.
+    levelHasEnded = false;
+    status = GameStatus::BeforeGameStart;
+
+    AbsorberBase::absorb = true;
+    gameSceneCamera = _camera;
+    Physics2D::setGravity(Vector2::zero());
+
+    CreateStartPortal();
+    CreateEndPortal();
+    ParseLevelData();
+    CalculateGalaxyBounds();
+    CreateBoundingAsteroidBelt();
+    CreateBoundingLine();
+
+    for (Planet* planet : planets) {
+        runSubscriptions_ += planet->OnDestroyed.subscribe([planet] { std::erase(planets, planet); });
+        if (camController) {
+            camController->AddToCameraTargetGroup(&planet->transform(), CameraController::GROUP_MEMBER_RADIUS, 1.0f);
+        }
+    }
+    if (camController) camController->Initialise();
+
+    runSubscriptions_ += Coin::OnCoinsEarned.subscribe([](std::int32_t worth) {
+        if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(worth);
+    });
+    runSubscriptions_ += Coin::OnCoinsEarned.subscribe([this](std::int32_t worth) { AddLevelCoins(worth); });
+    runSubscriptions_ += OnCollectedAllDiamonds.subscribe([this] { AddDiamondsCollectedBonus(); });
+    runSubscriptions_ += AbsorberBase::OnEnterAny.subscribe([](GameObject*) { status = GameStatus::GameOver; });
+
+    if (camController) camController->SetCenterAndRadius(galaxyBounds.center, galaxyBoundsRadius);
+    if (camController && cmBrain) DisplayLevelDetails();
+}
+
+void LevelManager::LoadLevelForTraining() {
+    DestroyLevelElements();
+    ParseBaseLevelData();
+    CalculateGalaxyBounds();
+    CreateBoundingAsteroidBelt();
+}
+
+void LevelManager::StartGame() {
+    // Until the player's vehicle comes out of the start portal, play starts
+    // on the portal itself.
+    if (camController) {
+        camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
+        camController->EnableOneTargetNearCamera();
+    }
+    if (cmBrain && DataAndReferencesManager::database != nullptr) {
+        cmBrain->defaultBlend = DataAndReferencesManager::database->defaultBlend;
+    }
+    OnGameStart.invoke();
+}
+
+void LevelManager::AddCollectedDiamond() {
+    ++collectedDiamondsCount;
+    OnCollectedDiamond.invoke(diamondsCount - collectedDiamondsCount);
+    if (collectedDiamondsCount == diamondsCount) OnCollectedAllDiamonds.invoke();
+}
+
+void LevelManager::AddLevelCoins(std::int32_t count) { LevelCoinsEarnedFromCollectables += count; }
+
+void LevelManager::AddDiamondsCollectedBonus() {
+    if (DataAndReferencesManager::playerData) {
+        DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForCollectedDiamonds);
+    }
+}
+
+void LevelManager::FixedUpdate() { AttractBodies(); }
+
+void LevelManager::OnDestroy() {
+    runSubscriptions_.clear();
+    disconnectHazards();
+    rbsToAttract.clear();
+    planets.clear();
+    diamonds.clear();
+    status = GameStatus::BeforeGameStart;
+}
+
+// ---- Preview --------------------------------------------------------------------
+
+void LevelManager::DisplayLevelDetails() { StartCoroutine("ShowDiamonds", ShowDiamonds()); }
+
+float LevelManager::previewWait() const {
+    return cmBrain->defaultBlend.duration() + galaxyBoundsRadius * PREVIEW_DWELL_PER_RADIUS;
+}
+
+Routine LevelManager::ShowDiamonds() {
+    if (galaxyBoundsRadius > PREVIEW_DISTANT_RADIUS) {
+        camController->EnableOneTargetDistantCamera();
+    } else {
+        camController->EnableOneTargetNearCamera();
+    }
+    camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
+    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
+    co_await WaitForSeconds(cmBrain->defaultBlend.duration());
+    // A copy: diamonds picked up meanwhile leave the level's list.
+    const std::vector<Ref<Diamond>> tour = diamonds;
+    for (const Ref<Diamond>& diamond : tour) {
+        if (!diamond) continue;
+        camController->setFollow(&diamond->transform());
+        co_await WaitForSeconds(previewWait());
+    }
+    camController->EnableGroupCamera();
+    StartCoroutine("ShowEnemies", ShowEnemies());
+}
+
+Routine LevelManager::ShowEnemies() {
+    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
+    camController->EnableGroupCamera();
+    co_await WaitForSeconds(previewWait());
+    camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
+    camController->EnableOneTargetNearCamera();
+    co_await WaitForSeconds(previewWait());
+    StartGame();
+}
+
+}  // namespace gr

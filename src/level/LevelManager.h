@@ -1,0 +1,256 @@
+#pragma once
+// The component of the game scene that owns one level run. At creation it
+// picks the level, builds it from its record (portals, planets, diamonds,
+// coins, power-ups, black holes, asteroids, the bounding belt and the
+// minimap markers) and starts the preview; while the level runs it keeps the
+// game status, applies the planets' gravity every physics step, and turns
+// every kind of ending into one OnLevelEnded.
+//
+// Most of its state is class-wide, because many parts of the game read it
+// without holding a reference: the level, the status, the planets and
+// diamonds, the bodies gravity pulls, the per-run counters, the galaxy
+// bounds. That state outlives the scene; the instance fields (the scene's
+// cameras, marker templates and the two portals) live with it.
+//
+// The scene sets the instance fields on an inactive object and then
+// activates it: the build runs in Awake.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/Bounds.h"
+#include "foundation/Event.h"
+#include "foundation/Vector.h"
+#include "level/GameStatus.h"
+#include "level/Level.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace gr {
+
+class Camera;
+class CameraController;
+class CameraDirector;
+class CircleCollider2D;
+class Database;
+class Diamond;
+class EdgeCollider2D;
+class GameObject;
+class IPlayerInventory;
+class ObjectTemplate;
+class Planet;
+class Portal;
+class Rigidbody2D;
+class SpriteRenderer;
+class TemplateLibrary;
+class Transform;
+
+class LevelManager : public Behaviour {
+public:
+    using Placement = PositionedScriptableSpacebody;
+
+    // Dwell per previewed object, per unit of galaxy radius, in seconds.
+    static constexpr float PREVIEW_DWELL_PER_RADIUS = 0.006f;
+    // Galaxies wider than this start their preview on the wide shot.
+    static constexpr float PREVIEW_DISTANT_RADIUS = 50.0f;
+    // The belt sits this far inside galaxy radius + asteroidBeltExpand.
+    static constexpr float BELT_INSET = 1.5f;
+    static constexpr const char* NO_PLANETS_MESSAGE = "No planets around?:(";
+
+    // ---- Class-wide state -------------------------------------------------
+
+    // The level being played or about to be loaded.
+    static inline Level* level = nullptr;
+    // Box around every planet and the world origin, and its half-diagonal.
+    static inline Bounds galaxyBounds;
+    static inline float galaxyBoundsRadius = 0.0f;
+    // The game scene's main camera.
+    static inline Ref<Camera> gameSceneCamera;
+    // Edge collider of the bounding belt.
+    static inline Ref<EdgeCollider2D> boundingCollider;
+    // Set from the end of a level until a new level starts or a vehicle is
+    // put in play again; while set, later endings are ignored.
+    static inline bool levelHasEnded = false;
+    static inline std::int32_t LevelCoinsEarnedFromCollectables = 0;
+    static inline std::int32_t LevelFlipsCount = 0;
+    static inline std::int32_t LevelPlanetsVisited = 0;
+    static inline std::int32_t LevelPlayerHitCount = 0;
+    static inline std::int32_t LevelRevives = 0;
+    static inline GameStatus status = GameStatus::BeforeGameStart;
+    // Diamonds still in the level.
+    static inline std::vector<Ref<Diamond>> diamonds;
+    // Planets of the level, in creation order; a destroyed planet leaves at once.
+    static inline std::vector<Planet*> planets;
+    // Sum of the worth of the coins made for this run.
+    static inline std::int32_t TotalLevelCoinsBudget = 0;
+    // Bodies the planets pull, in registration order (a body registered
+    // twice is pulled twice).
+    static inline std::vector<Ref<Rigidbody2D>> rbsToAttract;
+    // Number of diamonds of the level.
+    static inline std::int32_t diamondsCount = 0;
+
+    static bool HasAttractors() { return !rbsToAttract.empty(); }
+    static int PlanetsCount() { return static_cast<int>(planets.size()); }
+    static bool PlanetExist() { return PlanetsCount() > 0; }
+
+    // ---- Events -------------------------------------------------------------
+
+    static inline Event<> OnCollectedAllDiamonds;
+    // The number of diamonds still missing.
+    static inline Event<std::int32_t> OnCollectedDiamond;
+    static inline Event<> OnGameStart;
+    static inline Event<> OnPlayerRevive;
+    static inline Event<> OnPlayerRevived;
+    static inline Event<bool> OnGamePaused;
+    static inline Event<bool> OnGameFreezed;
+    static inline Event<LevelEndedReason> OnLevelEnded;
+    static inline Event<LevelEndedReason, std::int32_t> OnLevelRated;
+    static inline Event<> OnPlayerEnteredPortal;
+
+    // ---- Scene references ---------------------------------------------------
+
+    Ref<Camera> _camera;
+    // Minimap marker templates (a sprite on the minimap layer) for bodies,
+    // diamonds and the vehicle.
+    const ObjectTemplate* miniMapPlanet = nullptr;
+    const ObjectTemplate* miniMapDiamond = nullptr;
+    const ObjectTemplate* miniMapPlayer = nullptr;
+    Ref<CameraDirector> cmBrain;
+    Ref<CameraController> camController;
+    // The templates the level's records name.
+    const TemplateLibrary* templates = nullptr;
+    // The training arena rebuilds a bare level: no portals, pick-ups,
+    // hazards, markers, belt line, subscriptions or preview.
+    bool trainingArena = false;
+
+    std::int32_t collectedDiamondsCount = 0;
+    // The current start portal (a new one at each revive) and the end portal.
+    Ref<Portal> sPortal;
+    Ref<Portal> endPortal;
+
+    LevelManager() = default;
+    // One per scene; never copied.
+    LevelManager(const LevelManager&) = delete;
+
+    // ---- Game status and flow -----------------------------------------------
+
+    static void Revive();
+    // Time scale 0 (pause) or 1. Pausing sets the status to Paused; resuming
+    // gives back the status from before the pause, unless the level ended
+    // meanwhile.
+    static void PauseGame(bool pause);
+    // Time scale 0 or 1, leaving the status alone.
+    static void FreezeGame(bool freeze);
+    // The single entry for ending a level: ignored once the level has ended;
+    // otherwise the status becomes GameOver and OnLevelEnded is raised.
+    static void TryInvokeOnLevelEnded(LevelEndedReason reason);
+    // The end screen's next-level button.
+    void NextLevel();
+    // The next level in the game scene, or the home scene after the last.
+    static void LoadNextLevel();
+    // The bare level for the training arena: planets, diamonds, bounds, belt.
+    void LoadLevelForTraining();
+    // Ends the preview and begins play.
+    void StartGame();
+    // The level for a run: the one set, else the player's reached level,
+    // clamped to the levels there are; null when the database has none.
+    static Level* ChooseLevel(const Database& db, const IPlayerInventory* player);
+
+    // ---- Gravity and planet queries -----------------------------------------
+
+    static void RegisterRigidbody(Rigidbody2D* body);
+    // Removes the body's first registration.
+    static void UnregisterRb(const Rigidbody2D* body);
+    void RegisterPlanet(Planet* planet);
+    // Every registered body pulled by every planet, once.
+    static void AttractBodies();
+    // The planet pulling the body hardest; ties keep the earlier planet.
+    static Planet* GetDominantPlanet(const Rigidbody2D& body);
+    // The planet whose surface is nearest; ties keep the earlier planet. The
+    // point form measures with the surface's local radius, the transform
+    // forms with its world radius.
+    static Planet* ClosestPlanet(Vector2 point);
+    static Planet* ClosestPlanet(const Transform& target, float& minDistance);
+    static Planet* ClosestPlanet(const Transform& target);
+    static Diamond* ClosestDiamond(Vector2 point);
+    // Turns the body upright on the planet pulling it hardest, or on the
+    // nearest one; logs NO_PLANETS_MESSAGE when there is none.
+    static Planet* AlignWithDominantPlanet(Rigidbody2D& body);
+    static Planet* AlignWithClosestPlanet(Transform& target);
+    // Points the transform's up axis away from the planet's centre.
+    void AlightWithPlanet(const Planet& planet, Transform& target);
+
+    // ---- Construction ---------------------------------------------------------
+
+    // At the placement given, or at the level's start.
+    void CreateStartPortal(const Placement* position = nullptr);
+    void CreateEndPortal();
+    void ParseLevelData();
+    void ParseBaseLevelData();
+    GameObject* CreatePlanet(const Placement& placement);
+    GameObject* CreateCoin(const Placement& placement);
+    // The asteroid's object; it circles `owner`, or the planet closest to it.
+    GameObject* CreateAsteroid(const Placement& placement, GameObject* owner, bool addCollider);
+    // The placement's template instantiated at its position, and its T (the
+    // object itself for GameObject); null, with the problem logged, when the
+    // template is missing or has no T.
+    template <typename T>
+    T* InstantiateSpacebody(const Placement& placement, const std::string& where);
+    void InstantiateList(const Level::Placements& list, const std::string& listName);
+
+    // A body made from the placement's sprite: an object named after the
+    // record, at the placement, with a sprite renderer and its minimap
+    // marker; the forms add no collider, a circle sized to the sprite, or a
+    // collider of kind T.
+    GameObject& CreateSpaceobjectBase(const Placement& placement);
+    GameObject& CreateSpaceobjectBase(const Placement& placement, CircleCollider2D*& collider, bool isTrigger);
+    template <typename T>
+    GameObject& CreateSpaceobjectBase(const Placement& placement, T*& collider, bool isTrigger);
+    GameObject& CreateSpaceobjectBase(const Placement& placement, bool isTrigger);
+    // A marker as wide as the target's picture, as a child of it.
+    void EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate);
+
+    void CalculateGalaxyBounds();
+    void CreateBoundingAsteroidBelt();
+    void CreateBoundingLine();
+    void DestroyLevelElements();
+    // The belt's corner points, closed (the last repeats the first), around
+    // the belt's centre.
+    static std::vector<Vector2> BeltPoints(float radius, float angleStep);
+
+    // ---- Level events handled here --------------------------------------------
+
+    void AddCollectedDiamond();
+    // Counts a picked-up coin's worth for this run (the player's balance
+    // has it already).
+    void AddLevelCoins(std::int32_t count);
+    // Pays the player the database's bonus for the last diamond.
+    void AddDiamondsCollectedBonus();
+
+    // ---- Engine hooks -----------------------------------------------------------
+
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+private:
+    // Points the hazards at this level's state, and back at their defaults.
+    void connectHazards();
+    static void disconnectHazards();
+    void InitializeLevel();
+    void DisplayLevelDetails();
+    Routine ShowDiamonds();
+    Routine ShowEnemies();
+    float previewWait() const;
+    // Builds the level's black holes and asteroids.
+    void CreateHazards();
+    GameObject& newBodyObject(const Placement& placement, SpriteRenderer*& renderer);
+    void reportProblem(const std::string& where, const std::string& message) const;
+    std::string levelName() const;
+
+    // Subscriptions made for this run; undone when the manager goes.
+    Subscriptions runSubscriptions_;
+    Ref<GameObject> belt_;
+};
+
+}  // namespace gr

@@ -1,0 +1,212 @@
+#include "level/LevelScene.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "content/Content.h"
+#include "effects/FullScreenSprite.h"
+#include "foundation/Errors.h"
+#include "hazards/HazardTemplates.h"
+#include "level/CameraController.h"
+#include "level/Database.h"
+#include "level/LevelManager.h"
+#include "level/LevelTemplates.h"
+#include "level/MiniMapCamera.h"
+#include "level/RecordFieldCodec.h"
+#include "platform/camera/CameraDirector.h"
+#include "platform/camera/CameraTargetGroup.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/TemplateLibrary.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Glow.h"
+#include "platform/graphics/Screen.h"
+#include "platform/graphics/SpriteRegistry.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
+#include "progress/DataAndReferencesManager.h"
+
+namespace gr {
+
+namespace {
+
+constexpr float CAMERA_Z = -10.0f;
+constexpr float BACKGROUND_Z = 20.0f;
+constexpr int MINIMAP_DEPTH = -5;
+const Color MINIMAP_BACKGROUND{0.02f, 0.03f, 0.09f, 1.0f};
+
+std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+
+float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+const Sprite* spriteNamed(const char* name) {
+    const SpriteRegistry* sprites = SpriteRegistry::current();
+    return sprites != nullptr ? sprites->find(name) : nullptr;
+}
+
+// Which layers touch, as the database lists them.
+void applyCollisionMatrix(const Database& db) {
+    for (int a = 0; a < Physics2D::LAYER_COUNT; ++a) {
+        for (int b = a; b < Physics2D::LAYER_COUNT; ++b) Physics2D::IgnoreLayerCollision(a, b, !db.LayersCollide(a, b));
+    }
+}
+
+VirtualCamera* shot(const char* name, float size, Vector2 damping) {
+    GameObject* object = GameObject::Create(name);
+    object->transform().setPosition({0, 0, CAMERA_Z});
+    auto* camera = object->AddComponent<VirtualCamera>();
+    camera->orthographicSize = size;
+    camera->damping = damping;
+    camera->setEnabled(false);
+    return camera;
+}
+
+VirtualCamera* groupShot(const char* name, CameraTargetGroup& group, float padding, float minimum) {
+    VirtualCamera* camera = shot(name, LevelScene::NEAR_SIZE, {0.6f, 0.6f});
+    camera->Follow = group.transform();
+    camera->groupFramingPadding = padding;
+    camera->minimumOrthoSize = minimum;
+    return camera;
+}
+
+struct OutputCamera {
+    Camera* camera = nullptr;
+    CameraDirector* director = nullptr;
+};
+
+OutputCamera addOutputCamera(const Database& db) {
+    GameObject* object = GameObject::Create("Main Camera");
+    object->setTag(Camera::MAIN_CAMERA_TAG);
+    object->transform().setPosition({0, 0, CAMERA_Z});
+    auto* camera = object->AddComponent<Camera>();
+    camera->orthographicSize = LevelScene::NEAR_SIZE;
+    camera->backgroundColor = LevelScene::SPACE;
+    camera->cullingMask = ~(layerBit(db.miniMapLayer) | layerBit(Layers::UI));
+    object->AddComponent<Glow>()->layerMask = camera->cullingMask;
+    auto* director = object->AddComponent<CameraDirector>();
+    director->defaultBlend = db.defaultBlend;
+    director->aspect = screenAspect();
+    Ref<Camera> output(camera);
+    director->orthographicSizeSink = [output](float size) {
+        if (output) output->orthographicSize = size;
+    };
+
+    // Space behind everything, carried along by the camera and fitted to its view.
+    GameObject* background = GameObject::Create("Background");
+    background->transform().SetParent(&object->transform(), false);
+    background->transform().setLocalPosition({0, 0, BACKGROUND_Z});
+    auto* space = background->AddComponent<SpriteRenderer>();
+    space->sprite = spriteNamed("background-space");
+    space->sortingLayer = SortingLayer("Background");
+    GameObject* stars = GameObject::Create("Stars");
+    stars->transform().SetParent(&background->transform(), false);
+    auto* starRenderer = stars->AddComponent<SpriteRenderer>();
+    starRenderer->sprite = spriteNamed("background-stars");
+    starRenderer->sortingLayer = SortingLayer("Background");
+    starRenderer->sortingOrder = 1;
+    auto* fit = background->AddComponent<FullScreenSprite>();
+    fit->spriteRenderer = space;
+    fit->camera = camera;
+    return {camera, director};
+}
+
+CameraController* addCameraController() {
+    auto* group = GameObject::Create("Level Target Group")->AddComponent<CameraTargetGroup>();
+    auto* pair = GameObject::Create("Vehicle Planet Pair")->AddComponent<CameraTargetGroup>();
+    auto* controller = GameObject::Create("Camera Controller")->AddComponent<CameraController>();
+    controller->targetGroup = group;
+    controller->targetPair = pair;
+    controller->oneTargetNearCamera = shot("One Target Near Camera", LevelScene::NEAR_SIZE, {0.4f, 0.4f});
+    controller->oneTargetDistantCamera = shot("One Target Distant Camera", LevelScene::DISTANT_SIZE, {0.8f, 0.8f});
+    controller->pairCamera = groupShot("Pair Camera", *pair, 3.0f, LevelScene::NEAR_SIZE * 0.75f);
+    controller->groupCamera = groupShot("Group Camera", *group, 4.0f, LevelScene::NEAR_SIZE);
+    return controller;
+}
+
+// The minimap camera over the level, and its picture in the HUD's top-right corner.
+void addMiniMap(const Database& db) {
+    GameObject* hud = GameObject::Create("MiniMap Canvas");
+    hud->setLayer(Layers::UI);
+    hud->AddComponent<RectTransform>();
+    hud->AddComponent<Canvas>();
+    GameObject& frame = hud->CreateChild("MiniMap Frame");
+    frame.setLayer(Layers::UI);
+    frame.AddComponent<RectTransform>()->pin({1, 1}, {LevelScene::MINIMAP_FRAME_SIZE, LevelScene::MINIMAP_FRAME_SIZE},
+                                             {-LevelScene::MINIMAP_MARGIN, -LevelScene::MINIMAP_MARGIN});
+    auto* frameImage = frame.AddComponent<UIImage>();
+    frameImage->sprite = spriteNamed("minimap-frame");
+    frameImage->type = UIImage::Type::Sliced;
+    GameObject& image = frame.CreateChild("MiniMap Image");
+    image.setLayer(Layers::UI);
+    auto* imageRect = image.AddComponent<RectTransform>();
+    imageRect->stretchToParent();
+    imageRect->sizeDelta = {-2 * LevelScene::MINIMAP_FRAME_BORDER, -2 * LevelScene::MINIMAP_FRAME_BORDER};
+    auto* picture = image.AddComponent<UIImage>();
+
+    // Over the whole ring when it is centred on the galaxy.
+    GameObject* minimapObject = GameObject::Create("MiniMap Camera");
+    const float ring = LevelManager::galaxyBoundsRadius +
+                       (LevelManager::level != nullptr ? LevelManager::level->asteroidBeltExpand : 0.0f);
+    minimapObject->transform().setPosition(
+        {LevelManager::galaxyBounds.center.x, LevelManager::galaxyBounds.center.y, CAMERA_Z});
+    auto* camera = minimapObject->AddComponent<Camera>();
+    camera->orthographicSize = std::max(LevelScene::NEAR_SIZE, ring);
+    camera->backgroundColor = MINIMAP_BACKGROUND;
+    camera->cullingMask = layerBit(db.miniMapLayer);
+    camera->depth = MINIMAP_DEPTH;
+    camera->setEnabled(false);
+    auto* minimap = minimapObject->AddComponent<MiniMapCamera>();
+    minimap->mmCam = camera;
+    minimap->renderImage = picture;
+}
+
+}  // namespace
+
+void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
+    const Content* content = DataAndReferencesManager::content.get();
+    if (content == nullptr) throw InvalidOperationError("the game scene needs the game's content loaded first");
+    TemplateRecords::use(content);
+    LevelTemplates::addMissing(templates, *content);
+    HazardTemplates::addMissing(templates);
+    TemplateLibrary* library = &templates;
+    engine.registerScene(content->database().gameScene, [library](Scene&) { Build(*library); });
+}
+
+bool LevelScene::SelectLevel(int number, std::ostream& err) {
+    const Content* content = DataAndReferencesManager::content.get();
+    Level* chosen = content != nullptr ? content->level(number) : nullptr;
+    if (chosen == nullptr) {
+        err << "gravity-rover: --level " << number << ": there is no such level; the game has levels 1 to "
+            << (content != nullptr ? content->levels().size() : 0) << "\n";
+        return false;
+    }
+    LevelManager::level = chosen;
+    return true;
+}
+
+void LevelScene::Build(const TemplateLibrary& templates) {
+    const Database& db = *DataAndReferencesManager::database;
+    applyCollisionMatrix(db);
+    const OutputCamera output = addOutputCamera(db);
+    CameraController* controller = addCameraController();
+
+    GameObject* object = GameObject::Create("Level Manager");
+    object->SetActive(false);
+    auto* manager = object->AddComponent<LevelManager>();
+    manager->_camera = output.camera;
+    manager->cmBrain = output.director;
+    manager->camController = controller;
+    manager->templates = &templates;
+    manager->miniMapPlanet = templates.find(LevelTemplates::MINIMAP_PLANET);
+    manager->miniMapDiamond = templates.find(LevelTemplates::MINIMAP_DIAMOND);
+    manager->miniMapPlayer = templates.find(LevelTemplates::MINIMAP_PLAYER);
+    object->SetActive(true);
+
+    addMiniMap(db);
+}
+
+}  // namespace gr

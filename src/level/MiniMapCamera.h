@@ -1,0 +1,44 @@
+#pragma once
+// The minimap: a small camera that follows the player's vehicle and draws
+// the minimap layer (planet, diamond and vehicle markers, the bounding line)
+// into a 256 x 256 texture shown on the HUD.
+#include <memory>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/RenderTexture.h"
+#include "platform/graphics/Sprite.h"
+#include "platform/ui/UIImage.h"
+
+namespace gr {
+
+class MiniMapCamera : public Behaviour {
+public:
+    static constexpr int TEXTURE_SIZE = 256;
+    static constexpr int DEPTH_BITS = 16;
+
+    // What the camera follows; none until a vehicle is armed.
+    Ref<Transform> follow;
+    // The HUD picture that shows the minimap texture.
+    Ref<UIImage> renderImage;
+    Ref<Camera> mmCam;
+
+    MiniMapCamera() = default;
+
+    // Follows the component's object from now on.
+    void SetTarget(const Component& target);
+
+    // The texture the camera draws into; null before the first frame.
+    const std::shared_ptr<RenderTexture>& texture() const { return texture_; }
+
+    void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<RenderTexture> texture_;
+    std::unique_ptr<Sprite> picture_;
+};
+
+}  // namespace gr

@@ -1,0 +1,62 @@
+// `gravity-rover --level N`: the game scene started from the command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+class LevelExecutableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("gr-level-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ProgramRun run(const std::string& args) const {
+        const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() + " --headless --data-dir " +
+                                    (dir_ / "data").string() + " " + args + " 2>" + (dir_ / "err.txt").string();
+        const int status = std::system(command.c_str());
+        ProgramRun r;
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(dir_ / "err.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        r.err = text.str();
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(LevelExecutableTest, EveryShippedLevelStartsAndRunsItsPreview) {
+    for (int level = 1; level <= 12; ++level) {
+        SCOPED_TRACE(level);
+        const ProgramRun r = run("--level " + std::to_string(level) + " --frames 120");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+}
+
+TEST_F(LevelExecutableTest, ALevelTheGameDoesNotHaveIsRefusedBeforeAnythingRuns) {
+    const ProgramRun r = run("--level 13 --frames 10");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "gravity-rover: --level 13: there is no such level; the game has levels 1 to 12\n");
+}
+
+}  // namespace
+}  // namespace gr

@@ -1,5 +1,6 @@
 #include "PhysicsTestSupport.h"
 #include "foundation/Errors.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -200,6 +201,24 @@ TEST_F(ContactTest, DisabledBehavioursStillHearContacts) {
     const std::size_t heard = log->events.size();
     steps(5);
     EXPECT_EQ(log->events.size(), heard);
+}
+
+TEST_F(ContactTest, BehavioursAddedOrCopiedLaterHearContactsToo) {
+    GameObject& floor = object("Floor");
+    box(floor, {20.0f, 1.0f});
+    GameObject& ball = object("Ball", {0.0f, 1.0f});
+    body(ball);
+    circle(ball, 0.4f);
+    steps(20);
+    auto* late = ball.AddComponent<ContactLog>();
+    steps(2);
+    EXPECT_EQ(late->folded(), (Events{"stay Floor"}));
+    // A copy of the ball, listener and all, meets the floor on its own.
+    GameObject* copy = Instantiate(ball, Vector3{5.0f, 1.0f}, 0.0f);
+    auto* copied = copy->GetComponent<ContactLog>();
+    copied->events.clear();  // the copy starts with what the original had heard
+    steps(20);
+    EXPECT_EQ(copied->folded(), (Events{"enter Floor", "stay Floor"}));
 }
 
 class Thrower : public Behaviour {

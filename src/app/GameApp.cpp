@@ -245,7 +245,11 @@ int GameApp::runEngine(const IApplicationServices& services) {
     }
     AppScenes::registerAll(engine, *templates_);
     if (options_.level && !LevelScene::SelectLevel(*options_.level, err_)) return 1;
-    SceneManager::LoadScene(AppScenes::startScene(options_, engine));
+    const std::string start = AppScenes::startScene(options_, engine);
+    if (!engine.hasScene(start)) {
+        return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");
+    }
+    SceneManager::LoadScene(start);
 
     const StopSignals signals;
     const bool paceBySleeping = !fixedTime && !window_->vsync();

@@ -92,6 +92,14 @@ TEST_F(GameExecutableTest, OffscreenScreenshotShowsTheTestScene) {
     EXPECT_TRUE(cyanNearTheMiddle);
 }
 
+TEST_F(GameExecutableTest, SceneStartsANamedSceneAndAnUnknownOneIsNamed) {
+    const ProgramRun widgets = run("--headless --frames 5 --scene ui-test", "-u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(widgets.exitCode, 0) << widgets.err;
+    const ProgramRun unknown = run("--headless --frames 5 --scene Hme", "-u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_NE(unknown.err.find("--scene Hme: there is no such scene (scenes: "), std::string::npos) << unknown.err;
+}
+
 TEST_F(GameExecutableTest, WithoutADisplayItSaysSoAndNamesHeadless) {
     const ProgramRun r = run("--frames 1", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
     EXPECT_NE(r.exitCode, 0);

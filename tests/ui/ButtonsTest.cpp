@@ -6,6 +6,7 @@
 
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/ui/CircularText.h"
 #include "platform/ui/UiFixture.h"
 #include "ui/ButtonClickEvent.h"
@@ -38,6 +39,22 @@ TEST_F(ButtonsTest, AWorldButtonClickRaisesItsOwnEventBeforeTheClassWideOne) {
     EXPECT_EQ(log, Log{}) << "a miss";
     tap({960 + 300 + 90, 540 - 90});
     EXPECT_EQ(log, (Log{"OnClick", "OnClickAny"}));
+
+    // Found by its collider alone: a round button 1 unit across, 3 units left of the middle.
+    GameObject* exit = GameObject::Create("Exit");
+    exit->transform().setPosition({-3, 0, 0});
+    exit->AddComponent<CircleCollider2D>()->setRadius(0.5f);
+    auto* exitButton = exit->AddComponent<WorldButton>();
+    auto exitClicks = exitButton->OnClick.subscribe([&] { log.push_back("Exit"); });
+    log.clear();
+    tap({960 - 300 + 40, 540 + 20});
+    tap({960 - 300 + 60, 540});
+    EXPECT_EQ(log, (Log{"Exit", "OnClickAny"})) << "inside, then just outside the circle";
+    exit->setLayer(5);
+    cameraObject->GetComponent<Camera>()->cullingMask = ~(1u << 5);
+    log.clear();
+    tap({960 - 300, 540});
+    EXPECT_EQ(log, Log{}) << "on a layer the camera does not show";
 }
 
 TEST_F(ButtonsTest, AHoldButtonHoldsEveryFrameAndStepAndReleasesAfterItIsNoLongerPressed) {

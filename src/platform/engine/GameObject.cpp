@@ -59,6 +59,7 @@ Component* GameObject::attachComponent(std::unique_ptr<Component> component, con
     Component* raw = component.get();
     raw->gameObject_ = this;
     raw->type_ = &type;
+    componentHooks_ |= type.hooks;
     components_.push_back(std::move(component));
     if (template_ == nullptr && !destroyed_) Engine::current().refreshComponent(*raw);
     return raw;

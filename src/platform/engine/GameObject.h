@@ -140,6 +140,7 @@ public:
     // stops if the object is destroyed.
     template <typename F>
     void forEachBehaviourWith(std::uint32_t hooks, F&& fn) {
+        if ((componentHooks_ & hooks) == 0) return;
         Ref<GameObject> self;  // taken before the first call, which may destroy the object
         const std::size_t count = components_.size();
         for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
@@ -190,6 +191,9 @@ private:
     Scene* scene_ = nullptr;
     ObjectTemplate* template_ = nullptr;
     std::int64_t registryIndex_ = -1;
+    // HookFlags of every component type ever added (a removed component's
+    // bits may stay): lets hook walks skip objects with nothing to call.
+    std::uint32_t componentHooks_ = 0;
 };
 
 template <typename T>

@@ -49,6 +49,7 @@ struct CloneOps {
             if (auto* sb = dynamic_cast<const Behaviour*>(&sc)) static_cast<Behaviour&>(*cc).enabled_ = sb->enabled_;
             ctx.add(&sc, cc.get());
             pairs.push_back({&sc, cc.get()});
+            copy.componentHooks_ |= sc.type().hooks;
             copy.components_.push_back(std::move(cc));
         }
         for (const Transform* child : st.children_) {

@@ -11,6 +11,9 @@
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/input/InputSystem.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
@@ -141,9 +144,10 @@ PointerHit EventSystem::worldHit(Vector2 screen) {
             if (sprite == nullptr || sprite->sprite == nullptr) continue;
             if (spriteUnder(*sprite, world)) consider(&r->gameObject());
         }
-        pickScratch_.clear();
-        worldPickers.invoke(world, camera.cullingMask, pickScratch_);
-        for (GameObject* go : pickScratch_) consider(go);
+        if (PhysicsWorld::currentOrNull() != nullptr) {
+            Physics2D::OverlapCircleNonAlloc(world, PICK_RADIUS, pickScratch_, camera.cullingMask);
+            for (Collider2D* c : pickScratch_) consider(&c->gameObject());
+        }
         if (best != nullptr) return {PointerHit::Kind::World, best, &camera, {world.x, world.y, 0}};
     }
     return {};

@@ -4,8 +4,8 @@
 // pointer is over, in this order:
 //   1. the topmost widget of an overlay canvas that catches pointers;
 //   2. else the topmost clickable world object (an object, or a child of
-//      one, with a pointer handler) whose sprite or collider is under it,
-//      from the camera drawn last;
+//      one, with a pointer handler) whose sprite or 2D collider is under it,
+//      from the camera drawn last (colliders only when the scene has physics);
 //   3. else the topmost widget of a backdrop canvas (the game surface).
 // A widget that catches pointers but has no handler for an event still
 // keeps it from what lies behind.
@@ -34,6 +34,7 @@ namespace gr {
 
 class Camera;
 class Canvas;
+class Collider2D;
 class Graphic;
 class InputSystem;
 
@@ -57,9 +58,8 @@ public:
     // Pixels a pointer moves from its press before the drag starts.
     float dragThreshold = 10.0f;
 
-    // Finds more world objects under a world point on the layers of a mask
-    // (the physics layer adds its colliders here): listeners append to the list.
-    Event<Vector2, std::uint32_t, std::vector<GameObject*>&> worldPickers;
+    // Radius of the circle round the pointer's world point that colliders must touch.
+    static constexpr float PICK_RADIUS = 0.001f;
 
     // One frame of routing, over the interface as laid out now.
     void process(InputSystem& input, const std::vector<LayoutEntry>& layout);
@@ -90,7 +90,7 @@ private:
     std::set<InputControl> heldControls_;
     std::map<std::uint64_t, std::pair<Ref<KeyShortcut>, PointerState>> pressedShortcuts_;
     int nextKeyPointer_ = 0;
-    std::vector<GameObject*> pickScratch_;
+    std::vector<Collider2D*> pickScratch_;
 };
 
 }  // namespace gr

@@ -1,5 +1,6 @@
 #include "PhysicsTestSupport.h"
 #include "foundation/Errors.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -71,8 +72,7 @@ TEST_F(ContactTest, ATriggerReportsOneEnterAndOneExitAndPushesNothing) {
 }
 
 TEST_F(ContactTest, AChildColliderReportsToItsObjectAndToItsBodysObject) {
-    GameObject& ground = object("Ground");
-    box(ground, {10.0f, 1.0f});
+    GameObject& ground = staticFloor("Ground", 10.0f);
     auto* groundLog = ground.AddComponent<ContactLog>();
     GameObject& vehicle = object("Vehicle", {0.0f, 2.0f});
     Rigidbody2D& vehicleBody = body(vehicle);
@@ -134,14 +134,11 @@ TEST_F(ContactTest, DestroyingInsideAContactHandlerIsSafeAndSilencesWhatWent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        GameObject& ball = object("Ball", {0.0f, 1.2f});
-        body(ball);
-        circle(ball, 0.5f);
+        GameObject& ball = dynamicBall("Ball", {0.0f, 1.2f}, 0.5f);
         Events heardByBall, heardByGround;
         ball.AddComponent<ContactLog>()->mirror = &heardByBall;
         ball.AddComponent<Wrecker>()->mode = c.mode;
-        GameObject& ground = object("Ground");
-        box(ground, {4.0f, 1.0f});
+        GameObject& ground = staticFloor("Ground", 4.0f);
         ground.AddComponent<ContactLog>()->mirror = &heardByGround;
         steps(30);
         EXPECT_EQ(ContactLog::fold(heardByBall), c.ball);
@@ -186,11 +183,8 @@ TEST_F(ContactTest, TheLayerMatrixDecidesWhichLayersTouch) {
 }
 
 TEST_F(ContactTest, DisabledBehavioursStillHearContacts) {
-    GameObject& floor = object("Floor");
-    box(floor, {4.0f, 1.0f});
-    GameObject& ball = object("Ball", {0.0f, 1.0f});
-    body(ball);
-    circle(ball, 0.4f);
+    staticFloor("Floor", 4.0f);
+    GameObject& ball = dynamicBall("Ball", {0.0f, 1.0f}, 0.4f);
     auto* log = ball.AddComponent<ContactLog>();
     log->setEnabled(false);
     steps(20);
@@ -202,6 +196,21 @@ TEST_F(ContactTest, DisabledBehavioursStillHearContacts) {
     EXPECT_EQ(log->events.size(), heard);
 }
 
+TEST_F(ContactTest, BehavioursAddedOrCopiedLaterHearContactsToo) {
+    staticFloor("Floor", 20.0f);
+    GameObject& ball = dynamicBall("Ball", {0.0f, 1.0f}, 0.4f);
+    steps(20);
+    auto* late = ball.AddComponent<ContactLog>();
+    steps(2);
+    EXPECT_EQ(late->folded(), (Events{"stay Floor"}));
+    // A copy of the ball, listener and all, meets the floor on its own.
+    GameObject* copy = Instantiate(ball, Vector3{5.0f, 1.0f}, 0.0f);
+    auto* copied = copy->GetComponent<ContactLog>();
+    copied->events.clear();  // the copy starts with what the original had heard
+    steps(20);
+    EXPECT_EQ(copied->folded(), (Events{"enter Floor", "stay Floor"}));
+}
+
 class Thrower : public Behaviour {
 public:
     void OnCollisionEnter2D(const Collision2D&) override { throw std::runtime_error("bad handler"); }
@@ -209,12 +218,9 @@ public:
 
 TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillHear) {
     LogCapture logs;
-    GameObject& floor = object("Floor");
-    box(floor, {4.0f, 1.0f});
+    GameObject& floor = staticFloor("Floor", 4.0f);
     auto* floorLog = floor.AddComponent<ContactLog>();
-    GameObject& ball = object("Ball", {0.0f, 1.0f});
-    body(ball);
-    circle(ball, 0.4f);
+    GameObject& ball = dynamicBall("Ball", {0.0f, 1.0f}, 0.4f);
     ball.AddComponent<Thrower>();
     auto* ballLog = ball.AddComponent<ContactLog>();
     steps(20);

@@ -42,11 +42,8 @@ TEST_F(PhysicsExtensionsTest, LookHelpersTurnTransformsAndBodies) {
 }
 
 TEST_F(PhysicsExtensionsTest, CollisionPointIsTheFirstContactsPoint) {
-    GameObject& ground = object("Ground");
-    box(ground, {4.0f, 1.0f});
-    GameObject& ball = object("Ball", {0.0f, 1.0f});
-    body(ball);
-    circle(ball, 0.25f);
+    staticFloor("Ground", 4.0f);
+    GameObject& ball = dynamicBall("Ball", {0.0f, 1.0f}, 0.25f);
     auto* log = ball.AddComponent<ContactLog>();
     steps(30);
     ASSERT_FALSE(log->collisions.empty());

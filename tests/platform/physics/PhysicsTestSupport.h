@@ -108,6 +108,21 @@ protected:
         return *c;
     }
 
+    // A static floor one unit thick, its top at y = 0.5.
+    static GameObject& staticFloor(const std::string& name, float width) {
+        GameObject& go = object(name);
+        box(go, {width, 1.0f});
+        return go;
+    }
+
+    // A dynamic ball of mass 1.
+    static GameObject& dynamicBall(const std::string& name, Vector2 at, float radius) {
+        GameObject& go = object(name, at);
+        body(go);
+        circle(go, radius);
+        return go;
+    }
+
     static BoxCollider2D& box(GameObject& go, Vector2 size) {
         auto* c = go.AddComponent<BoxCollider2D>();
         c->setSize(size);

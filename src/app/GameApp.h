@@ -18,6 +18,7 @@
 namespace gr {
 
 class FontLibrary;
+class Script;
 class IApplicationServices;
 class ShaderLibrary;
 class SpriteRegistry;
@@ -35,8 +36,10 @@ public:
     GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err);
     ~GameApp();
 
-    // Runs to the end and returns the exit code: 0, or 1 with a message on
-    // the error stream.
+    // Runs to the end and returns the exit code: 0; EXIT_USAGE for a bad
+    // script; 1 with a message on the error stream for anything else. The
+    // report, when asked for, is written when the run stops (also on Ctrl-C
+    // and quit).
     int run();
 
 private:
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<Script> script_;
 };
 
 }  // namespace gr

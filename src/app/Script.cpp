@@ -149,6 +149,7 @@ Script Script::parse(std::string_view text, const std::string& file) {
             // Time order is checked between sound entries only, so one bad
             // time is reported once.
             std::optional<double> previous;
+            std::string previousText;
             const Json& list = root["events"];
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const std::string path = indexPath("events", i);
@@ -156,10 +157,11 @@ Script Script::parse(std::string_view text, const std::string& file) {
                 if (!event) continue;
                 if (previous && event->t < *previous) {
                     problems.add(file, joinPath(path, "t"),
-                                 list[i]["t"].dump() + " is earlier than the entry before it (" +
-                                     Json(*previous).dump() + "); list the entries in time order");
+                                 list[i]["t"].dump() + " is earlier than the entry before it (" + previousText +
+                                     "); list the entries in time order");
                 }
                 previous = event->t;
+                previousText = list[i]["t"].dump();
                 events.push_back(*event);
             }
         }

@@ -12,7 +12,11 @@
 #include "foundation/Errors.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 namespace {
@@ -88,6 +92,27 @@ TEST_F(RunReportTest, ALevelIsSettledOnceRatedOrTwoSecondsAfterAnEndWithoutRatin
     const RunFacts facts = report.capture(1, 122);
     EXPECT_EQ(facts.reason, LevelEndedReason::PlayerDied);
     EXPECT_EQ(facts.stars, 0);
+}
+
+TEST_F(RunReportTest, TheVehicleInPlayIsCapturedFromItsBody) {
+    const RunReport report(clock);
+    EXPECT_FALSE(report.capture(1, 0).vehicle) << "no vehicle in play";
+    GameObject* object = GameObject::Create("Rover");
+    auto* body = object->AddComponent<Rigidbody2D>();
+    auto* vehicle = object->AddComponent<Vehicle>();
+    vehicle->rb = body;
+    body->setPosition({3.0f, -4.0f});
+    body->setRotation(45.0f);
+    body->setVelocity({1.0f, 2.0f});
+    body->setAngularVelocity(-30.0f);
+    DataAndReferencesManager::player = vehicle;
+    const std::optional<VehicleState> state = report.capture(1, 0).vehicle;
+    DataAndReferencesManager::player = nullptr;
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->position, Vector2(3.0f, -4.0f));
+    EXPECT_FLOAT_EQ(state->rotation, 45.0f);
+    EXPECT_EQ(state->velocity, Vector2(1.0f, 2.0f));
+    EXPECT_FLOAT_EQ(state->angularVelocity, -30.0f);
 }
 
 RunFacts fullFacts() {

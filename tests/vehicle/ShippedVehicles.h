@@ -134,6 +134,7 @@ public:
             joint->setEnabled(false);
             joint->setAutoConfigureDistance(false);
             joint->setEnableCollision(true);
+            joint->setMaxDistanceOnly(true);
             wheel->distanceJoint = joint;
             hooks_.push_back(wheel->OnWheelLand.subscribe([wheel, offset](const Collision2D& contact) {
                 if (!wheel->canHook || contact.gameObject()->layer() != Layers::PLANET) return;

@@ -117,7 +117,9 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     // Stopped by itself: once rated, or 2 s after the end where nothing rates.
     EXPECT_GE(a["unscaledTime"].get<double>(), 2.5);
     EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << a.dump(1);
-    if (a.contains("stars")) EXPECT_EQ(a["unscaledTime"], 2.5) << "rated at once, and the script is done";
+    if (a.contains("stars")) {
+        EXPECT_EQ(a["unscaledTime"], 2.5) << "rated at once, and the script is done";
+    }
     EXPECT_EQ(a["frames"].get<double>(), a["unscaledTime"].get<double>() * 60);
     bool ended = false;
     for (const Json& e : a["events"]) {
@@ -200,15 +202,17 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
     EXPECT_EQ(r.err, "gravity-rover: " + missing.script + ": cannot read the script file\n");
 }
 
-TEST_F(HeadlessRunTest, TheGameSceneRunsHeadlessWithoutPicturesShadersOrFonts) {
+TEST_F(HeadlessRunTest, TheGameSceneRunsHeadlessWithoutPicturesOrFonts) {
+    // Only the pictures' description (their sizes shape the level) and the
+    // shader texts; no picture file, no font, no window, no GL device.
+    const fs::path built = fs::path(GR_BUILD_DIR) / "content";
     const fs::path content = dir / "content";
-    fs::create_directories(content);
-    for (const auto& entry : fs::directory_iterator(fs::path(GR_BUILD_DIR) / "content")) {
+    fs::create_directories(content / "art");
+    for (const auto& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
-        if (name != "art" && name != "shaders" && name != "fonts") {
-            fs::create_symlink(entry.path(), content / name);
-        }
+        if (name != "art" && name != "fonts") fs::create_symlink(entry.path(), content / name);
     }
+    fs::create_symlink(built / "art" / "sprites.json", content / "art" / "sprites.json");
     Options options = levelRun(3);
     options.contentDir = content.string();
     options.frames = 240;  // the preview and the start of play

@@ -1,6 +1,7 @@
 // Runs the built gravity-rover program the way players and CI do.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,8 @@ class GameExecutableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("gr-exe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("gr-exe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

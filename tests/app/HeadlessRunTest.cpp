@@ -1,6 +1,7 @@
 // Whole headless runs of the game scene through GameApp, as
 // `gravity-rover --headless --level N --script FILE --report FILE` does them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -51,7 +52,8 @@ class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("gr-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("gr-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -1,5 +1,6 @@
 #include "bodies/Diamond.h"
 
+#include "effects/GlowManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/SpriteRegistry.h"
@@ -62,6 +63,9 @@ void Diamond::Update() {
     nextColor = nextColor < count - 1 ? nextColor + 1 : 0;
     // A diamond with no glow colours keeps its timer and shows nothing.
     if (count > 0 && spriteRenderer) {
+        if (GlowManager* glow = GlowManager::Instance()) {
+            glow->FadeToColor(GlowManager::MaterialOf(*spriteRenderer), colors[static_cast<std::size_t>(nextColor)]);
+        }
     }
     nextGlow = now + glowDuration;
 }

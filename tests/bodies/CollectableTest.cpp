@@ -4,6 +4,7 @@
 #include "bodies/Coin.h"
 #include "bodies/Diamond.h"
 #include "bodies/PowerUp.h"
+#include "effects/GlowManager.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
@@ -143,6 +144,41 @@ TEST_F(CollectableTest, APowerUpRisesAndFadesOverThePickUpTimeThenIsGone) {
     EXPECT_LT(item.GetComponent<SpriteRenderer>()->color.a, 0.9f);
     run(0.3f);
     EXPECT_FALSE(itemObject);
+}
+
+TEST_F(CollectableTest, AnIdleDiamondGlowsThroughItsColoursOnRealTimeAndWrapsToTheFirst) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    const struct {
+        const char* name;
+        std::vector<Color> colors;
+        std::vector<int> indices;  // nextColor after each change
+        Color shownAfterLast;
+    } cases[] = {
+        {"three colours: the first change goes to the second", {red, green, blue}, {1, 2, 0, 1}, green},
+        {"one colour: always that one", {red}, {0, 0, 0}, red},
+    };
+    GlowManager* glow = object("Glow").AddComponent<GlowManager>();
+    glow->glowTime = 0.1f;
+    float x = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        diamondRecord.glowColors = c.colors;
+        Diamond& diamond = pickUp<Diamond>({x, 0}, diamondRecord, Layers::DIAMOND);
+        diamond.glowDuration = 0.5f;
+        diamond.nextGlow = Time::realtimeSinceStartup();
+        for (int expected : c.indices) {
+            steps(1);
+            EXPECT_EQ(diamond.nextColor, expected);
+            run(0.5f);
+        }
+        EXPECT_EQ(diamond.spriteRenderer->material().GetColor(Material::EMISSION_COLOR), c.shownAfterLast);
+        // Picked up, it stops glowing.
+        diamond.triggered = true;
+        const int last = diamond.nextColor;
+        run(1.5f);
+        EXPECT_EQ(diamond.nextColor, last);
+        x += 10;
+    }
 }
 
 TEST_F(CollectableTest, AGrantedPowerUpAnnouncesItselfAsAPickUpWould) {

@@ -14,19 +14,8 @@
 #include "platform/camera/CameraTargetGroup.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/engine/Engine.h"
+#include "support/AllocationCounter.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Out of line, so the compiler does not pair an inlined malloc with free.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,14 +64,14 @@ struct Level {
 };
 
 void measure(benchmark::State& state, Level& level, int switchEvery) {
-    const long before = allocations.load();
+    const long before = gr::bench::allocationCount();
     for (auto _ : state) {
         if (switchEvery > 0 && level.frame % switchEvery == 0)
             level.show(static_cast<std::size_t>(level.frame / switchEvery) % 4);
         level.step();
     }
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(gr::bench::allocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_FrameWithoutCameras(benchmark::State& state) {

@@ -27,19 +27,8 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/save/MemorySaveStore.h"
 #include "progress/DataAndReferencesManager.h"
+#include "support/AllocationCounter.h"
 
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Out of line, so the compiler does not pair an inlined malloc with free.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -70,9 +59,9 @@ void GravityStep(benchmark::State& state) {
     long allocated = 0;
     std::int64_t steps = 0;
     for (auto _ : state) {
-        const long before = allocations.load(std::memory_order_relaxed);
+        const long before = gr::bench::allocationCount();
         gr::LevelManager::AttractBodies();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += gr::bench::allocationCount() - before;
         ++steps;
     }
     state.counters["pulls/step"] = PLANETS * BODIES;

@@ -21,24 +21,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "support/AllocationCounter.h"
 
-// Every allocation of the program is counted, to show that a step allocates
-// nothing once the scene has settled.
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// GCC takes the replaced pair for a mismatch; it is the standard way to count.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -251,10 +235,10 @@ void BM_RawBox2D(benchmark::State& state) {
 
 void BM_OurLayer(benchmark::State& state) {
     OurLevel level(makeScene());
-    const long allocatedBefore = allocations.load();
+    const long allocatedBefore = gr::bench::allocationCount();
     for (auto _ : state) level.step();
     state.counters["allocs_per_step"] =
-        static_cast<double>(allocations.load() - allocatedBefore) / static_cast<double>(state.iterations());
+        static_cast<double>(gr::bench::allocationCount() - allocatedBefore) / static_cast<double>(state.iterations());
     state.counters["contacts"] = level.contacts();
     state.counters["pairs"] = static_cast<double>(level.pairs());
 }

@@ -24,6 +24,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -55,22 +56,6 @@ void makeSeasonedPlayer() {
     data.setLevelReached(static_cast<int>(db.levels.size()));
 }
 
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gr-bench-playerdata-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void saveOnEveryCoin(const std::shared_ptr<gr::ISaveStore>& store, benchmark::State& state) {
     DataAndReferencesManager::unload();
     DataAndReferencesManager::loadAtStartup(builtContent(), store);
@@ -82,7 +67,7 @@ void saveOnEveryCoin(const std::shared_ptr<gr::ISaveStore>& store, benchmark::St
 }
 
 void BM_SqlitePlayerRecordSave(benchmark::State& state) {
-    TempDataDir dir;
+    gr::bench::TempDirectory dir("gr-bench-playerdata");
     saveOnEveryCoin(std::make_shared<gr::SqliteSaveStore>(dir.path()), state);
 }
 BENCHMARK(BM_SqlitePlayerRecordSave)->Unit(benchmark::kMicrosecond);

@@ -11,6 +11,7 @@
 
 #include "platform/save/MemorySaveStore.h"
 #include "platform/save/SqliteSaveStore.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -31,22 +32,6 @@ nlohmann::json playerRecord(int coins) {
     };
 }
 
-class TempDataDir {
-public:
-    TempDataDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gr-bench-save-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 // Saves the record over and over, a new coin count each time as after a
 // coin pick-up.
 void savePlayerRecords(gr::ISaveStore& store, benchmark::State& state) {
@@ -61,14 +46,14 @@ void savePlayerRecords(gr::ISaveStore& store, benchmark::State& state) {
 }
 
 void BM_SqliteSavePlayerRecord(benchmark::State& state) {
-    TempDataDir dir;
+    gr::bench::TempDirectory dir("gr-bench-save");
     gr::SqliteSaveStore store(dir.path());
     savePlayerRecords(store, state);
 }
 BENCHMARK(BM_SqliteSavePlayerRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteLoadPlayerRecord(benchmark::State& state) {
-    TempDataDir dir;
+    gr::bench::TempDirectory dir("gr-bench-save");
     gr::SqliteSaveStore store(dir.path());
     store.save("playerData", playerRecord(100));
     for (auto _ : state) benchmark::DoNotOptimize(store.load<nlohmann::json>("playerData", {}));
@@ -83,7 +68,7 @@ void BM_MemorySavePlayerRecord(benchmark::State& state) {
 BENCHMARK(BM_MemorySavePlayerRecord)->Unit(benchmark::kMicrosecond);
 
 void BM_SqliteOpenStore(benchmark::State& state) {
-    TempDataDir dir;
+    gr::bench::TempDirectory dir("gr-bench-save");
     gr::SqliteSaveStore(dir.path()).save("playerData", playerRecord(100));
     for (auto _ : state) {
         gr::SqliteSaveStore store(dir.path());

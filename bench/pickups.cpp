@@ -7,9 +7,7 @@
 // frame with every pick-up in it.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <memory>
 
 #include "bodies/Coin.h"
 #include "bodies/Diamond.h"
@@ -23,19 +21,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Out of line, so the compiler does not pair an inlined malloc with free.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -96,10 +82,10 @@ struct PickUpLevel {
 };
 
 void measure(benchmark::State& state, PickUpLevel& level) {
-    const long before = allocations.load();
+    const long before = gr::bench::allocationCount();
     for (auto _ : state) level.engine.tick();
     state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(gr::bench::allocationCount() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_FrameWithoutPickUpBehaviours(benchmark::State& state) {

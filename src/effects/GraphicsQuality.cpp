@@ -44,7 +44,8 @@ void GraphicsQuality::SetValue(int index) {
 
 std::vector<std::string> GraphicsQuality::Labels() {
     std::vector<std::string> labels;
-    for (const GlowQuality level : Glow::LEVELS) labels.push_back(ExtensionMethods::ToSentence(std::string(Glow::name(level))));
+    for (const GlowQuality level : Glow::LEVELS)
+        labels.push_back(ExtensionMethods::ToSentence(std::string(Glow::name(level))));
     return labels;
 }
 

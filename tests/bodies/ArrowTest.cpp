@@ -48,7 +48,10 @@ TEST_F(ArrowTest, ItSitsOnTheScreenEllipseTowardsThePortalAndTurnsToIt) {
     } cases[] = {
         {"straight up", {0, 40}, {960, 540 + 0.4f * 1080}, 0},
         {"to the right", {80, 0}, {960 + 0.4f * 1920, 540}, 270},
-        {"below on the left", {-3 * halfWidth, -15}, {960 - 0.4f * 1920 * std::sin(0.7853982f), 540 - 0.4f * 1080 * std::cos(0.7853982f)}, 135},
+        {"below on the left",
+         {-3 * halfWidth, -15},
+         {960 - 0.4f * 1920 * std::sin(0.7853982f), 540 - 0.4f * 1080 * std::cos(0.7853982f)},
+         135},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "effects/GraphicsQuality.h"
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/tween/Tweens.h"
-#include "progress/DataAndReferencesManager.h"
-#include "progress/SettingsKeys.h"
 
 namespace gr {
 
@@ -17,17 +16,7 @@ std::vector<Field> GlowManager::fields() {
 
 void GlowManager::Start() {
     // A changed setting takes effect at the next scene start.
-    if (glow) glow->quality = SavedQuality();
-}
-
-GlowQuality GlowManager::SavedQuality() {
-    // TODO(graphics quality): switch to GraphicsQuality::GetQuality() once it lands.
-    int index = SettingsKeys::GRAPHICS_QUALITY_DEFAULT;
-    if (const auto& store = DataAndReferencesManager::store) {
-        index = store->load<int>(SettingsKeys::graphicsQualityKey, SettingsKeys::GRAPHICS_QUALITY_DEFAULT);
-    }
-    if (index < 0 || index >= static_cast<int>(Glow::LEVELS.size())) index = SettingsKeys::GRAPHICS_QUALITY_DEFAULT;
-    return Glow::LEVELS[static_cast<std::size_t>(index)];
+    if (glow) glow->quality = GraphicsQuality::GetQuality();
 }
 
 std::shared_ptr<Material> GlowManager::MaterialOf(Renderer& renderer) {

@@ -62,8 +62,6 @@ public:
 
     // The renderer's own material (made on first use), for the fades above.
     static std::shared_ptr<Material> MaterialOf(Renderer& renderer);
-    // The glow quality the player chose, or Medium when nothing is saved.
-    static GlowQuality SavedQuality();
 
     void Start() override;
 

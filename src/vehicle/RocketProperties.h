@@ -7,6 +7,7 @@
 #include "content/AssetRef.h"
 #include "content/ContentRecord.h"
 #include "foundation/Vector.h"
+#include "vehicle/VehicleComponentTypes.h"
 
 namespace gr {
 

@@ -10,9 +10,6 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "vehicle/BodyPart.h"
 #include "vehicle/Character.h"
-// Every vehicle component type is registered for templates wherever vehicles are.
-#include "vehicle/OneWheeler.h"
-#include "vehicle/SingleWheeledVehicle.h"
 #include "level/RecordFieldCodec.h"
 #include "vehicle/VehicleProperties.h"
 

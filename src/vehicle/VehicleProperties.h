@@ -8,6 +8,7 @@
 #include "content/AssetRef.h"
 #include "content/ContentRecord.h"
 #include "foundation/Vector.h"
+#include "vehicle/VehicleComponentTypes.h"
 #include "vehicle/WheelProperties.h"
 
 namespace gr {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "bodies/BodiesTestSupport.h"
 #include "bodies/Coin.h"
 #include "bodies/Diamond.h"
@@ -151,11 +153,12 @@ TEST_F(CollectableTest, AnIdleDiamondGlowsThroughItsColoursOnRealTimeAndWrapsToT
     const struct {
         const char* name;
         std::vector<Color> colors;
-        std::vector<int> indices;  // nextColor after each change
-        Color shownAfterLast;
+        std::vector<int> indices;             // nextColor after each change
+        std::optional<Color> shownAfterLast;  // none: the colour it had
     } cases[] = {
         {"three colours: the first change goes to the second", {red, green, blue}, {1, 2, 0, 1}, green},
         {"one colour: always that one", {red}, {0, 0, 0}, red},
+        {"no colour: the timer runs and nothing shows", {}, {0, 0}, std::nullopt},
     };
     GlowManager* glow = object("Glow").AddComponent<GlowManager>();
     glow->glowTime = 0.1f;
@@ -166,12 +169,14 @@ TEST_F(CollectableTest, AnIdleDiamondGlowsThroughItsColoursOnRealTimeAndWrapsToT
         Diamond& diamond = pickUp<Diamond>({x, 0}, diamondRecord, Layers::DIAMOND);
         diamond.glowDuration = 0.5f;
         diamond.nextGlow = Time::realtimeSinceStartup();
+        const Color before = diamond.spriteRenderer->material().GetColor(Material::EMISSION_COLOR);
         for (int expected : c.indices) {
             steps(1);
             EXPECT_EQ(diamond.nextColor, expected);
             run(0.5f);
         }
-        EXPECT_EQ(diamond.spriteRenderer->material().GetColor(Material::EMISSION_COLOR), c.shownAfterLast);
+        EXPECT_EQ(diamond.spriteRenderer->material().GetColor(Material::EMISSION_COLOR),
+                  c.shownAfterLast.value_or(before));
         // Picked up, it stops glowing.
         diamond.triggered = true;
         const int last = diamond.nextColor;

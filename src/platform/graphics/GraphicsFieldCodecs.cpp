@@ -90,6 +90,12 @@ void FieldCodec<const Sprite*>::read(const nlohmann::json& j, const Sprite*& out
     const std::string name = json::string(j, ctx);
     const SpriteRegistry* registry = SpriteRegistry::current();
     if (registry == nullptr) ctx.fail("no sprites are loaded to find \"" + name + "\" in");
+    // Content without pictures (a headless run) draws nothing: its templates
+    // keep no sprite, and their names are not checked.
+    if (registry->size() == 0) {
+        out = nullptr;
+        return;
+    }
     out = registry->find(name);
     if (out == nullptr) ctx.fail("no sprite named \"" + name + "\" in art/sprites.json");
 }

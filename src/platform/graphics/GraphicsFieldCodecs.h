@@ -1,7 +1,8 @@
 #pragma once
 // How templates write the graphics value types (see content/templates/README.md):
 //
-//   sprite            "diamond"                  (a name of art/sprites.json)
+//   sprite            "diamond"                  (a name of art/sprites.json; none, and
+//                                                unchecked, while no sprite is loaded)
 //   material          "glowable"                 (a named material, shared)
 //                     {"shader": "sprite", "properties": {"_EmissionColor": [1, 0, 0, 1]}}
 //   sortingLayer      "Foreground"

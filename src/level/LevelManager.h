@@ -218,15 +218,6 @@ public:
     // the belt's centre.
     static std::vector<Vector2> BeltPoints(float radius, float angleStep);
 
-    // ---- Level events handled here --------------------------------------------
-
-    void AddCollectedDiamond();
-    // Counts a picked-up coin's worth for this run (the player's balance
-    // has it already).
-    void AddLevelCoins(std::int32_t count);
-    // Pays the player the database's bonus for the last diamond.
-    void AddDiamondsCollectedBonus();
-
     // ---- Engine hooks -----------------------------------------------------------
 
     void Awake() override;
@@ -238,12 +229,6 @@ private:
     void connectHazards();
     static void disconnectHazards();
     void InitializeLevel();
-    void DisplayLevelDetails();
-    Routine ShowDiamonds();
-    Routine ShowEnemies();
-    float previewWait() const;
-    // The preview's cameras still exist (a scene may go while it waits).
-    bool camerasRemain() const;
     // Builds the level's black holes and asteroids.
     void CreateHazards();
     GameObject& newBodyObject(const Placement& placement, SpriteRenderer*& renderer);
@@ -253,6 +238,30 @@ private:
     // Subscriptions made for this run; undone when the manager goes.
     Subscriptions runSubscriptions_;
     Ref<GameObject> belt_;
+
+    // ---- Level end, bonuses and rating ------------------------------------------
+public:
+    // Counts a collected diamond, tells how many are still missing and
+    // announces the last one.
+    void AddCollectedDiamond();
+    // Counts a picked-up coin's worth for this run (the player's balance
+    // has it already).
+    void AddLevelCoins(std::int32_t count);
+    // Pays the player the database's bonus for the last diamond.
+    void AddDiamondsCollectedBonus();
+
+    // The preview: the camera tours the diamonds (ShowDiamonds), then the
+    // enemies (ShowEnemies), and play starts; a tap skips each half.
+    void DisplayLevelDetails();
+    Routine ShowDiamonds();
+    Routine ShowEnemies();
+
+private:
+    // How long the preview stays on each object: the blend and a dwell that
+    // grows with the galaxy.
+    float previewWait() const;
+    // The preview's cameras still exist (a scene may go while it waits).
+    bool camerasRemain() const;
 };
 
 }  // namespace gr

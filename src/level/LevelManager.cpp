@@ -164,10 +164,12 @@ void LevelManager::InitializeLevel() {
         if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(worth);
     });
     runSubscriptions_ += Coin::OnCoinsEarned.subscribe([this](std::int32_t worth) { AddLevelCoins(worth); });
+    runSubscriptions_ += OnLevelEnded.subscribe([this](LevelEndedReason reason) { HandleLevelEnded(reason); });
     runSubscriptions_ += OnCollectedAllDiamonds.subscribe([this] { AddDiamondsCollectedBonus(); });
     runSubscriptions_ += AbsorberBase::OnEnterAny.subscribe([](GameObject*) { status = GameStatus::GameOver; });
 
     if (camController) camController->SetCenterAndRadius(galaxyBounds.center, galaxyBoundsRadius);
+    SpawnEnemies();
     if (camController && cmBrain) DisplayLevelDetails();
 }
 

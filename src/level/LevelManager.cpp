@@ -1,7 +1,7 @@
 // The level run: creation, game status and time control, the level's end
-// and the next level, and the preview that leads into play. Construction is
-// in LevelManagerBuild.cpp, gravity and the planet queries in
-// LevelManagerGravity.cpp.
+// and the next level. Construction is in LevelManagerBuild.cpp, gravity and
+// the planet queries in LevelManagerGravity.cpp, the preview, the bonuses
+// and the handling of the level's end in LevelManagerEnd.cpp.
 #include "level/LevelManager.h"
 
 #include <algorithm>
@@ -164,10 +164,12 @@ void LevelManager::InitializeLevel() {
         if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(worth);
     });
     runSubscriptions_ += Coin::OnCoinsEarned.subscribe([this](std::int32_t worth) { AddLevelCoins(worth); });
+    runSubscriptions_ += OnLevelEnded.subscribe([this](LevelEndedReason reason) { HandleLevelEnded(reason); });
     runSubscriptions_ += OnCollectedAllDiamonds.subscribe([this] { AddDiamondsCollectedBonus(); });
     runSubscriptions_ += AbsorberBase::OnEnterAny.subscribe([](GameObject*) { status = GameStatus::GameOver; });
 
     if (camController) camController->SetCenterAndRadius(galaxyBounds.center, galaxyBoundsRadius);
+    SpawnEnemies();
     if (camController && cmBrain) DisplayLevelDetails();
 }
 
@@ -191,20 +193,6 @@ void LevelManager::StartGame() {
     OnGameStart.invoke();
 }
 
-void LevelManager::AddCollectedDiamond() {
-    ++collectedDiamondsCount;
-    OnCollectedDiamond.invoke(diamondsCount - collectedDiamondsCount);
-    if (collectedDiamondsCount == diamondsCount) OnCollectedAllDiamonds.invoke();
-}
-
-void LevelManager::AddLevelCoins(std::int32_t count) { LevelCoinsEarnedFromCollectables += count; }
-
-void LevelManager::AddDiamondsCollectedBonus() {
-    if (DataAndReferencesManager::playerData) {
-        DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForCollectedDiamonds);
-    }
-}
-
 void LevelManager::FixedUpdate() { AttractBodies(); }
 
 void LevelManager::OnDestroy() {
@@ -214,50 +202,6 @@ void LevelManager::OnDestroy() {
     planets.clear();
     diamonds.clear();
     status = GameStatus::BeforeGameStart;
-}
-
-// ---- Preview --------------------------------------------------------------------
-
-void LevelManager::DisplayLevelDetails() { StartCoroutine("ShowDiamonds", ShowDiamonds()); }
-
-bool LevelManager::camerasRemain() const { return camController && cmBrain; }
-
-float LevelManager::previewWait() const {
-    return cmBrain->defaultBlend.duration() + galaxyBoundsRadius * PREVIEW_DWELL_PER_RADIUS;
-}
-
-Routine LevelManager::ShowDiamonds() {
-    if (galaxyBoundsRadius > PREVIEW_DISTANT_RADIUS) {
-        camController->EnableOneTargetDistantCamera();
-    } else {
-        camController->EnableOneTargetNearCamera();
-    }
-    camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
-    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
-    co_await WaitForSeconds(cmBrain->defaultBlend.duration());
-    if (!camerasRemain()) co_return;
-    // A copy: diamonds picked up meanwhile leave the level's list.
-    const std::vector<Ref<Diamond>> tour = diamonds;
-    for (const Ref<Diamond>& diamond : tour) {
-        if (!diamond) continue;
-        camController->setFollow(&diamond->transform());
-        co_await WaitForSeconds(previewWait());
-        if (!camerasRemain()) co_return;
-    }
-    camController->EnableGroupCamera();
-    StartCoroutine("ShowEnemies", ShowEnemies());
-}
-
-Routine LevelManager::ShowEnemies() {
-    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
-    camController->EnableGroupCamera();
-    co_await WaitForSeconds(previewWait());
-    if (!camerasRemain()) co_return;
-    camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
-    camController->EnableOneTargetNearCamera();
-    co_await WaitForSeconds(previewWait());
-    if (!camerasRemain()) co_return;
-    StartGame();
 }
 
 }  // namespace gr

@@ -41,9 +41,12 @@ class ObjectTemplate;
 class Planet;
 class Portal;
 class Rigidbody2D;
+class SpaceShip;
 class SpriteRenderer;
 class TemplateLibrary;
 class Transform;
+class Vehicle;
+struct PointerEventData;
 
 class LevelManager : public Behaviour {
 public:
@@ -218,15 +221,6 @@ public:
     // the belt's centre.
     static std::vector<Vector2> BeltPoints(float radius, float angleStep);
 
-    // ---- Level events handled here --------------------------------------------
-
-    void AddCollectedDiamond();
-    // Counts a picked-up coin's worth for this run (the player's balance
-    // has it already).
-    void AddLevelCoins(std::int32_t count);
-    // Pays the player the database's bonus for the last diamond.
-    void AddDiamondsCollectedBonus();
-
     // ---- Engine hooks -----------------------------------------------------------
 
     void Awake() override;
@@ -238,12 +232,6 @@ private:
     void connectHazards();
     static void disconnectHazards();
     void InitializeLevel();
-    void DisplayLevelDetails();
-    Routine ShowDiamonds();
-    Routine ShowEnemies();
-    float previewWait() const;
-    // The preview's cameras still exist (a scene may go while it waits).
-    bool camerasRemain() const;
     // Builds the level's black holes and asteroids.
     void CreateHazards();
     GameObject& newBodyObject(const Placement& placement, SpriteRenderer*& renderer);
@@ -253,6 +241,76 @@ private:
     // Subscriptions made for this run; undone when the manager goes.
     Subscriptions runSubscriptions_;
     Ref<GameObject> belt_;
+
+    // ---- Level end, bonuses and rating ------------------------------------------
+public:
+    // Extra seconds a completed run leaves to the next run of the level for
+    // its time star.
+    static constexpr float COMPLETION_TIME_ALLOWANCE = 10.0f;
+    // Seconds between two enemies waking up once play starts.
+    static constexpr float ENEMY_WAKE_INTERVAL = 0.8f;
+    static constexpr const char* FLIP_BONUS_MESSAGE = "FLIP";
+    static constexpr const char* UFO_DESTROYED_MESSAGE = "UFO DESTROYED!";
+
+    // The enemy spaceships of this run, in the level's order.
+    std::vector<Ref<SpaceShip>> enemies;
+
+    // On OnLevelEnded: rates a completed run, raises the player's reached
+    // level and leaves the next run of this level 10 s more than this one
+    // took; raises OnLevelRated(reason, 0) for any other ending. Then stops
+    // the vehicle: no more driving, rockets off, nothing more collected.
+    void HandleLevelEnded(LevelEndedReason reason);
+    // The stars a run ending with `reason` earns (0 for a loss; for a win one
+    // each for few hits, most of the coins and a quick time); raises
+    // OnLevelRated and keeps the player's best. Returns the stars.
+    std::int32_t RateLevel(LevelEndedReason reason);
+
+    // Counts a collected diamond, tells how many are still missing and
+    // announces the last one.
+    void AddCollectedDiamond();
+    // Counts a picked-up coin's worth for this run (the player's balance
+    // has it already).
+    void AddLevelCoins(std::int32_t count);
+    // Pays the player the database's bonus for the last diamond.
+    void AddDiamondsCollectedBonus();
+    // Pays the player the database's bonus for a flip.
+    void AddFlipBonus();
+    // Shows the flip bonus on the HUD when the vehicle is in the air.
+    void DisplayFlipBonus(const Vehicle& vehicle);
+    // Shows the destroyed-UFO bonus on the HUD (it pays nothing).
+    void DisplayUfoDestroyedBonus();
+    // A bonus pop-up's text: the title, a line break, "+" and the amount.
+    static std::string BonusMessage(const char* title, std::int32_t amount);
+
+    // Makes one inactive spaceship per placement of the level's enemies.
+    void SpawnEnemies();
+
+    // The preview: the camera tours the diamonds (ShowDiamonds), then the
+    // enemies (ShowEnemies), and play starts. A tap during the diamonds
+    // skips to the enemies, a tap during the enemies starts play at once.
+    void DisplayLevelDetails();
+    Routine ShowDiamonds();
+    Routine ShowEnemies();
+    void InterruptDiamondsShowtime(const PointerEventData& eventData);
+    void InterruptEnemiesShowtime(const PointerEventData& eventData);
+    // Wakes the enemies' agents one after another, alongside play.
+    void EnableEnemiesBrain();
+
+private:
+    // How long the preview stays on each object: the blend and a dwell that
+    // grows with the galaxy.
+    float previewWait() const;
+    // The preview's cameras still exist (a scene may go while it waits).
+    bool camerasRemain() const;
+    // No more driving, rockets or flames once the level has ended.
+    void stopVehicle();
+    // Shows every enemy with its agent off.
+    void activateEnemiesAsleep();
+    Routine wakeEnemies();
+
+    // The preview's subscriptions to the screen's taps, one per half.
+    Subscription diamondsShowtimeTap_;
+    Subscription enemiesShowtimeTap_;
 };
 
 }  // namespace gr

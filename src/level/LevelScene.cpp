@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
+#include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
@@ -172,6 +173,7 @@ void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
     TemplateRecords::use(content);
     LevelTemplates::addMissing(templates, *content);
     HazardTemplates::addMissing(templates);
+    EnemyTemplates::addMissing(templates, *content);
     TemplateLibrary* library = &templates;
     engine.registerScene(content->database().gameScene, [library](Scene&) { Build(*library); });
 }

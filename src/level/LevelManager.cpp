@@ -24,6 +24,10 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/PlayerData.h"
+#include "ui/GameUI.h"
+#include "vehicle/Timer.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 
@@ -167,8 +171,23 @@ void LevelManager::InitializeLevel() {
     runSubscriptions_ += OnLevelEnded.subscribe([this](LevelEndedReason reason) { HandleLevelEnded(reason); });
     runSubscriptions_ += OnCollectedAllDiamonds.subscribe([this] { AddDiamondsCollectedBonus(); });
     runSubscriptions_ += AbsorberBase::OnEnterAny.subscribe([](GameObject*) { status = GameStatus::GameOver; });
+    SubscribeVehicleAndMeters();
 
     if (camController) camController->SetCenterAndRadius(galaxyBounds.center, galaxyBoundsRadius);
+    StartCoroutine("VehicleDistanceScanningRoutine", VehicleDistanceScanningRoutine());
+    if (gameUI) {
+        if (gameUI->gas) {
+            runSubscriptions_ +=
+                gameUI->gas->OnTimerEnd.subscribe([] { TryInvokeOnLevelEnded(LevelEndedReason::OutOfGas); });
+        }
+        if (gameUI->health) {
+            runSubscriptions_ +=
+                gameUI->health->OnTimerEnd.subscribe([] { TryInvokeOnLevelEnded(LevelEndedReason::VehicleBroken); });
+        }
+        const PlayerData* player = DataAndReferencesManager::playerData.get();
+        gameUI->UpdateCoinsCount(player != nullptr ? player->Coins() : 0);
+        gameUI->SetDiamondsCount(diamondsCount);
+    }
     SpawnEnemies();
     if (camController && cmBrain) DisplayLevelDetails();
 }
@@ -181,14 +200,25 @@ void LevelManager::LoadLevelForTraining() {
 }
 
 void LevelManager::StartGame() {
-    // Until the player's vehicle comes out of the start portal, play starts
-    // on the portal itself.
+    if (gameUI && gameUI->gas) gameUI->gas->Play();
+    Vehicle* vehicle = InitiatePlayer();
+    // Without a vehicle to play with, the camera stays on the start portal.
     if (camController) {
-        camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
+        Transform* followed = vehicle != nullptr ? &vehicle->transform() : nullptr;
+        if (followed == nullptr && sPortal) followed = &sPortal->transform();
+        camController->setFollow(followed);
         camController->EnableOneTargetNearCamera();
     }
     if (cmBrain && DataAndReferencesManager::database != nullptr) {
         cmBrain->defaultBlend = DataAndReferencesManager::database->defaultBlend;
+    }
+    if (vehicle != nullptr) {
+        // The portal grows the vehicle out of nothing; its OnEmitted arms it.
+        if (sPortal) {
+            sPortal->Emit(vehicle->gameObject());
+        } else {
+            ArmVehicle(*vehicle);
+        }
     }
     OnGameStart.invoke();
 }
@@ -197,6 +227,7 @@ void LevelManager::FixedUpdate() { AttractBodies(); }
 
 void LevelManager::OnDestroy() {
     runSubscriptions_.clear();
+    vehicleSubscriptions_.clear();
     disconnectHazards();
     rbsToAttract.clear();
     planets.clear();

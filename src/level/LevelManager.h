@@ -15,6 +15,7 @@
 // The scene sets the instance fields on an inactive object and then
 // activates it: the build runs in Awake.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ namespace gr {
 class Camera;
 class CameraController;
 class CameraDirector;
+class Character;
 class CircleCollider2D;
+class CollectableProperties;
+class Collision2D;
 class Database;
 class Diamond;
 class EdgeCollider2D;
@@ -47,6 +51,11 @@ class TemplateLibrary;
 class Transform;
 class Vehicle;
 struct PointerEventData;
+class GameUI;
+class Shield;
+class VehicleController;
+class VehicleProperties;
+class Wheel;
 
 class LevelManager : public Behaviour {
 public:
@@ -182,6 +191,96 @@ public:
     static Planet* AlignWithClosestPlanet(Transform& target);
     // Points the transform's up axis away from the planet's centre.
     void AlightWithPlanet(const Planet& planet, Transform& target);
+
+    // ---- The player's vehicle in the level --------------------------------------
+    //
+    // Wiring a new vehicle to the level, building its rockets, arming it once
+    // the start portal has emitted it, tethering its wheels to planets,
+    // charging hits to the health meter, counting landings, starting the HUD
+    // meters of pick-ups, folding the vehicle before it is swallowed, and the
+    // revive. LevelManagerVehicle.cpp.
+
+    // One hit takes at most this share of a full health meter.
+    static constexpr float MAX_HIT_DAMAGE = 0.45f;
+    // A revive looks for a free spot this far apart, at most this many times,
+    // along the line away from the nearest planet.
+    static constexpr float REVIVE_SEARCH_STEP = 2.0f;
+    static constexpr int REVIVE_SEARCH_STEPS = 20;
+    // Without a shield to ask, a spot is free when nothing the database lists
+    // as blocking a revive lies within this radius (about a vehicle's length).
+    static constexpr float REVIVE_CLEARANCE = 2.5f;
+    // Seconds between the driver's hit and the level's end.
+    static constexpr float DRIVER_FALL_SECONDS = 1.0f;
+
+    // The driving controller; its vehicle is the vehicle in play.
+    Ref<VehicleController> vehicleController;
+    // The HUD with the meters; absent in the training arena.
+    Ref<GameUI> gameUI;
+    // The vehicle's shield; its area test places revives.
+    Ref<Shield> shield;
+
+    // Puts the equipped vehicle in play at the start portal: set up, handed
+    // to the controller, followed by the camera, upright on the dominant
+    // planet; the status becomes GameInProgress. Null (with the problem
+    // logged) when there is no vehicle to put in play.
+    Vehicle* InitiatePlayer();
+    // A disabled planet hook per wheel, and the level's handlers on the
+    // vehicle's events.
+    void SetUpVehicle(Vehicle& vehicle);
+    // The rockets fitted to the equipped vehicle, at the record's mounts.
+    void SetUpVehicleRockets(Vehicle& vehicle);
+    // When the driver is hit it falls apart and the level ends a second later.
+    void SetUpCharacter(Character& character);
+    // Tethers a wheel that landed on a planet to the planet.
+    void HookWheel(Wheel& wheel, const Collision2D& contact);
+    // Makes the vehicle one hierarchy without physics before an absorber
+    // shrinks it.
+    void PrepareToShrinkVehicle(Vehicle& vehicle);
+    // Forgets a vehicle about to go: gravity and the camera let it go.
+    void CleanUpDestroyedVehicle(Vehicle& vehicle);
+    // Brings the player back near the last known position in a new start portal.
+    void HandleOnPlayerRevive();
+    void Vehicle_OnHit(Vehicle& vehicle, const Collision2D& contact);
+    // A hit of the vehicle against `other` at this relative velocity: the
+    // belt costs nothing; anything else counts, takes its damage off the
+    // health meter and, unless it is a planet, unhooks the wheels.
+    void ChargeHit(const VehicleProperties* vehicle, const GameObject* other, Vector2 relativeVelocity);
+    void OnVehicleLanded(const Collision2D& contact);
+    void Wheels_OnLandedWithAnyWheel(const Collision2D& contact);
+    void Vehicle_OnTookOffWithAllWheels(const Collision2D& contact);
+    // Switches between the near and the bigger camera while the vehicle
+    // flies, until the level ends.
+    Routine VehicleDistanceScanningRoutine();
+    // Starts the HUD meter of a picked-up power-up; other pick-ups do nothing.
+    void ApplyPowerUp(const CollectableProperties* record);
+    void VehicleController_OnJumpBoostAdded();
+    void Rockets_OnFireAll(bool fire);
+
+    // Health taken by a hit of this relative speed, squared, on a vehicle of
+    // this resistance: at most MAX_HIT_DAMAGE.
+    static float HitDamage(float relativeSpeedSqr, float resistance);
+    // The distance a wheel is held from a planet's centre: a little less
+    // than touching, so the tyre presses into the surface.
+    static float HookDistance(float wheelRadius, float planetRadius, float planetScaleX, float offset);
+    // The revive spot: from `start`, steps of REVIVE_SEARCH_STEP along
+    // `direction` until `isAreaEmpty` accepts the spot, at most
+    // REVIVE_SEARCH_STEPS steps; the last spot is used even if it is not free.
+    static Vector2 FindReviveSpot(Vector2 start, Vector2 direction, const std::function<bool(Vector2)>& isAreaEmpty);
+
+private:
+    // Arming after the emission: gravity, Initialise, the driver's joints
+    // and bodies on, parts detached, the minimap marker.
+    void ArmVehicle(Vehicle& vehicle);
+    // Whether a revive may put the vehicle at the point.
+    bool IsReviveSpotFree(Vector2 point) const;
+    // Subscribes the level's vehicle and meter handlers (InitializeLevel).
+    void SubscribeVehicleAndMeters();
+    Vehicle* currentVehicle() const;
+
+    // Handlers on the vehicles put in play; they go with the manager.
+    Subscriptions vehicleSubscriptions_;
+
+public:
 
     // ---- Construction ---------------------------------------------------------
 

@@ -27,9 +27,18 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/GameUI.h"
+#include "ui/ScreenInterface.h"
+#if __has_include("vehicle/VehicleController.h")
+#include "vehicle/VehicleController.h"
+#define GR_LEVEL_HAS_CONTROLLER 1
+#else
+#define GR_LEVEL_HAS_CONTROLLER 0
+#endif
 
 namespace gr {
 
@@ -165,6 +174,21 @@ void addMiniMap(const Database& db) {
     minimap->renderImage = picture;
 }
 
+void addGameSurface() {
+    GameObject* backdrop = GameObject::Create("Game Surface Canvas");
+    backdrop->setLayer(Layers::UI);
+    backdrop->AddComponent<RectTransform>();
+    backdrop->AddComponent<Canvas>()->plane = CanvasPlane::Backdrop;
+    GameObject& surface = backdrop->CreateChild("Game Surface");
+    surface.setLayer(Layers::UI);
+    surface.AddComponent<RectTransform>()->stretchToParent();
+    surface.AddComponent<UIImage>()->color = Color::clear();
+    surface.AddComponent<ScreenInterface>();
+    auto* keys = surface.AddComponent<KeyShortcut>();
+    keys->keys = {"Space", "UpArrow"};
+    keys->gamepadButtons = {"South"};
+}
+
 }  // namespace
 
 void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
@@ -196,6 +220,16 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     const OutputCamera output = addOutputCamera(db);
     CameraController* controller = addCameraController();
 
+    // The game surface behind the HUD: a finger (or Space, Up, the pad's A)
+    // held anywhere else fires the rockets; a tap skips the preview.
+    addGameSurface();
+    GameUI& hud = GameUI::CreateHud(DataAndReferencesManager::content.get());
+#if GR_LEVEL_HAS_CONTROLLER
+    auto* driving = GameObject::Create("Vehicle Controller")->AddComponent<VehicleController>();
+    driving->leftGasBtn = hud.leftGasBtn;
+    driving->rightGasBtn = hud.rightGasBtn;
+#endif
+
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);
     auto* manager = object->AddComponent<LevelManager>();
@@ -206,6 +240,10 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->miniMapPlanet = templates.find(LevelTemplates::MINIMAP_PLANET);
     manager->miniMapDiamond = templates.find(LevelTemplates::MINIMAP_DIAMOND);
     manager->miniMapPlayer = templates.find(LevelTemplates::MINIMAP_PLAYER);
+#if GR_LEVEL_HAS_CONTROLLER
+    manager->vehicleController = driving;
+#endif
+    manager->gameUI = &hud;
     object->SetActive(true);
 
     addMiniMap(db);

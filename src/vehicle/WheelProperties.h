@@ -4,18 +4,9 @@
 #include "content/AssetRef.h"
 #include "content/ContentRecord.h"
 #include "level/PhysicsMaterialRecord.h"
+#include "platform/physics/JointSuspension2D.h"
 
 namespace gr {
-
-// Suspension of a wheel joint; a plain value stored inside its wheel record.
-struct JointSuspension2D {
-    // Damping ratio of the spring, 0 to 1.
-    float dampingRatio = 0.7f;
-    // Spring frequency in hertz.
-    float frequency = 30.0f;
-    // Direction of the suspension travel in degrees, in the body's frame.
-    float angle = 90.0f;
-};
 
 class WheelProperties : public ContentRecord {
 public:
@@ -26,7 +17,9 @@ public:
     float linearDrag = 0.0f;
     float angularDrag = 0.0f;
     const PhysicsMaterialRecord* wheelMaterial = nullptr;
-    JointSuspension2D suspension;
+    // Suspension of the wheel joint: damping ratio (0 to 1), spring
+    // frequency in hertz and the travel direction in the body's frame.
+    JointSuspension2D suspension{0.7f, 30.0f, 90.0f};
     AssetRef sprite;
     float price = 100.0f;
     bool isMoneyPaid = false;

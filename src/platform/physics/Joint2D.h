@@ -22,6 +22,7 @@
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/physics/InstanceState.h"
+#include "platform/physics/JointSuspension2D.h"
 
 class b2Body;
 class b2Joint;
@@ -38,16 +39,6 @@ struct JointMotor2D {
     float motorSpeed = 0.0f;
     float maxMotorTorque = 10000.0f;
     bool operator==(const JointMotor2D&) const = default;
-};
-
-// A wheel's spring: oscillation frequency in hertz (0: no spring), damping
-// ratio (0 none, 1 critical) and the axis it moves along, in degrees in the
-// joint body's local space (90: the body's up axis).
-struct JointSuspension2D {
-    float dampingRatio = 0.7f;
-    float frequency = 2.0f;
-    float angle = 90.0f;
-    bool operator==(const JointSuspension2D&) const = default;
 };
 
 // Allowed rotation of the connected body relative to the joint's body, in

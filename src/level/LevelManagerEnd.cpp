@@ -16,8 +16,12 @@
 #include "platform/camera/CameraDirector.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/ScreenInterface.h"
+#include "vehicle/Rocket.h"
+#include "vehicle/Rockets.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 
@@ -61,7 +65,17 @@ std::int32_t LevelManager::RateLevel(LevelEndedReason reason) {
     return stars;
 }
 
-void LevelManager::stopVehicle() {}
+void LevelManager::stopVehicle() {
+    if (const Vehicle* vehicle = DataAndReferencesManager::player.get(); vehicle != nullptr && vehicle->rockets) {
+        for (const Ref<Rocket>& rocket : vehicle->rockets->rockets) {
+            if (!rocket) continue;  // an empty slot
+            rocket->OnFire.invoke(false);
+            if (rocket->fireSpriteRenderer) rocket->fireSpriteRenderer->gameObject().SetActive(false);
+            rocket->setEnabled(false);
+        }
+    }
+    Rockets::OnFireAll.invoke(false);
+}
 
 // ---- Diamonds and bonuses -------------------------------------------------------
 

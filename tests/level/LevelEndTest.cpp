@@ -10,8 +10,12 @@
 #include "bodies/Collectable.h"
 #include "level/LevelFixture.h"
 #include "platform/engine/Time.h"
+#include "platform/graphics/SpriteRenderer.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
+#include "vehicle/Rocket.h"
+#include "vehicle/Rockets.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 namespace {
@@ -170,6 +174,48 @@ TEST(LevelEndTest, TwoLevelEndsAreHandledOnceAndStopThePickUps) {
     EXPECT_TRUE(LevelManager::levelHasEnded);
     EXPECT_FALSE(Collectable::collect);
     Collectable::collect = true;
+}
+
+// A vehicle in play with rockets in slots 0 and 2, slot 1 empty, all firing.
+struct VehicleInPlay {
+    Vehicle* vehicle = GameObject::Create("Vehicle")->AddComponent<Vehicle>();
+    std::vector<Rocket*> fitted;
+    std::vector<std::vector<bool>> fireEvents{2};
+    Subscriptions listening;
+
+    VehicleInPlay() {
+        std::vector<Ref<Rocket>> slots;
+        for (int i = 0; i < 2; ++i) {
+            GameObject& mount = vehicle->gameObject().CreateChild("Rocket");
+            auto* rocket = mount.AddComponent<Rocket>();
+            rocket->fireSpriteRenderer = mount.CreateChild("Flame").AddComponent<SpriteRenderer>();
+            rocket->Fire(true);
+            listening += rocket->OnFire.subscribe([this, i](bool fire) { fireEvents[i].push_back(fire); });
+            fitted.push_back(rocket);
+            slots.emplace_back(rocket);
+            if (i == 0) slots.emplace_back();
+        }
+        vehicle->rockets = Rockets(std::move(slots));
+        DataAndReferencesManager::player = vehicle;
+    }
+};
+
+TEST(LevelEndTest, AnyEndPutsOutEveryFittedRocketAndStopsTheRocketsMeter) {
+    for (LevelEndedReason reason : {LevelEndedReason::LevelCompleted, LevelEndedReason::OutOfGas}) {
+        EndWorld world;
+        world.startRun(1.0f);
+        VehicleInPlay play;
+        std::vector<bool> fireAll;
+        Subscription meter = Rockets::OnFireAll.subscribe([&](bool fire) { fireAll.push_back(fire); });
+
+        LevelManager::TryInvokeOnLevelEnded(reason);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(play.fireEvents[i], std::vector<bool>{false}) << to_string(reason) << " rocket " << i;
+            EXPECT_FALSE(play.fitted[i]->fireSpriteRenderer->gameObject().activeSelf()) << to_string(reason);
+            EXPECT_FALSE(play.fitted[i]->enabled()) << to_string(reason);
+        }
+        EXPECT_EQ(fireAll, std::vector<bool>{false}) << to_string(reason);
+    }
 }
 
 }  // namespace

@@ -31,23 +31,11 @@
 #include "vehicle/Character.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/Timer.h"
+#include "vehicle/Shield.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/VehicleProperties.h"
 
-// Interim, until the driving controller and the shield are merged in: the
-// level works without them (no driving, a physics test for revive spots).
-#if __has_include("vehicle/VehicleController.h")
-#include "vehicle/VehicleController.h"
-#define GR_LEVEL_HAS_CONTROLLER 1
-#else
-#define GR_LEVEL_HAS_CONTROLLER 0
-#endif
-#if __has_include("vehicle/Shield.h")
-#include "vehicle/Shield.h"
-#define GR_LEVEL_HAS_SHIELD 1
-#else
-#define GR_LEVEL_HAS_SHIELD 0
-#endif
 
 namespace gr {
 
@@ -63,31 +51,6 @@ Timer* shownMeter(const Ref<Timer>& meter) {
     if (timer != nullptr) timer->gameObject().SetActive(true);
     return timer;
 }
-
-#if GR_LEVEL_HAS_CONTROLLER
-Vehicle* drivenVehicle(VehicleController* c) { return c->vehicle(); }
-void drive(VehicleController* c, Vehicle* v) {
-    c->setVehicle(v);
-    c->Initialise();
-}
-void enableDriving(VehicleController* c) { c->setEnabled(true); }
-void unhookWheels(VehicleController* c) { c->UnhookWheels(); }
-void resetForces(VehicleController* c) { c->ResetForces(); }
-void stopMotorSetPoint(VehicleController* c) { c->speed = 0.0f; }
-bool lastVehiclePosition(VehicleController* c, Vector2& out) {
-    if (!c->HasPositionHistory()) return false;
-    out = c->LastVehiclePosition();
-    return true;
-}
-#else
-Vehicle* drivenVehicle(VehicleController*) { return DataAndReferencesManager::player.get(); }
-void drive(VehicleController*, Vehicle*) {}
-void enableDriving(VehicleController*) {}
-void unhookWheels(VehicleController*) {}
-void resetForces(VehicleController*) {}
-void stopMotorSetPoint(VehicleController*) {}
-bool lastVehiclePosition(VehicleController*, Vector2&) { return false; }
-#endif
 
 }  // namespace
 
@@ -117,7 +80,7 @@ Vector2 LevelManager::FindReviveSpot(Vector2 start, Vector2 direction,
 // ---- Putting a vehicle in play --------------------------------------------------------
 
 Vehicle* LevelManager::currentVehicle() const {
-    return vehicleController ? drivenVehicle(vehicleController.get()) : DataAndReferencesManager::player.get();
+    return vehicleController ? vehicleController->GetVehicle() : DataAndReferencesManager::player.get();
 }
 
 Vehicle* LevelManager::InitiatePlayer() {
@@ -145,7 +108,10 @@ Vehicle* LevelManager::InitiatePlayer() {
     if (vehicle->character) SetUpCharacter(*vehicle->character);
     SetUpVehicleRockets(*vehicle);
 
-    if (vehicleController) drive(vehicleController.get(), vehicle);
+    if (vehicleController) {
+        vehicleController->SetVehicle(vehicle);
+        vehicleController->Initialise();
+    }
     DataAndReferencesManager::player = vehicle;
 
     if (camController) {
@@ -154,7 +120,7 @@ Vehicle* LevelManager::InitiatePlayer() {
         camController->setFollow(&vehicle->transform());
     }
 
-    if (vehicleController) enableDriving(vehicleController.get());
+    if (vehicleController) vehicleController->setEnabled(true);
     Collectable::collect = true;
     levelHasEnded = false;
     status = GameStatus::GameInProgress;
@@ -295,7 +261,7 @@ void LevelManager::ChargeHit(const VehicleProperties* vehicle, const GameObject*
     const float damage = HitDamage(relativeVelocity.sqrMagnitude(), resistance);
     if (gameUI && gameUI->health) gameUI->health->Add(-damage);
     ++LevelPlayerHitCount;
-    if (db != nullptr && !onLayer(other, db->planetLayer) && vehicleController) unhookWheels(vehicleController.get());
+    if (db != nullptr && !onLayer(other, db->planetLayer) && vehicleController) vehicleController->UnhookWheels();
 }
 
 void LevelManager::OnVehicleLanded(const Collision2D& contact) {
@@ -317,7 +283,7 @@ void LevelManager::Wheels_OnLandedWithAnyWheel(const Collision2D& contact) {
 
 void LevelManager::Vehicle_OnTookOffWithAllWheels(const Collision2D& /*contact*/) {
     if (camController) camController->EnableOneTargetNearCamera();
-    if (vehicleController) stopMotorSetPoint(vehicleController.get());
+    if (vehicleController) vehicleController->speed = 0.0f;
     if (gameUI && gameUI->nitro) gameUI->nitro->PauseIfEnabled(true);
 }
 
@@ -380,7 +346,7 @@ void LevelManager::Rockets_OnFireAll(bool fire) {
 void LevelManager::PrepareToShrinkVehicle(Vehicle& vehicle) {
     vehicle.MergeParts();
     vehicle.DisablePhysics();
-    if (vehicleController) unhookWheels(vehicleController.get());
+    if (vehicleController) vehicleController->UnhookWheels();
     if (vehicle.rb) UnregisterRb(vehicle.rb.get());
     for (const Ref<Wheel>& wheel : vehicle.wheels.wheels) {
         if (wheel && wheel->wheelBody) UnregisterRb(wheel->wheelBody.get());
@@ -404,9 +370,7 @@ void LevelManager::CleanUpDestroyedVehicle(Vehicle& vehicle) {
 }
 
 bool LevelManager::IsReviveSpotFree(Vector2 point) const {
-#if GR_LEVEL_HAS_SHIELD
     if (shield) return shield->IsAreaEmpty(point);
-#endif
     const Database* db = gameDatabase();
     return db == nullptr || Physics2D::OverlapCircle(point, REVIVE_CLEARANCE, db->reviveBlockingMask) == nullptr;
 }
@@ -420,8 +384,11 @@ void LevelManager::HandleOnPlayerRevive() {
     // The oldest sample of the position history; without one (the vehicle
     // was never sampled) the vehicle's own position, else the level's start.
     Vector2 p = level->start.position;
-    const bool sampled = vehicleController && lastVehiclePosition(vehicleController.get(), p);
-    if (!sampled && old != nullptr) p = Vector2(old->transform().position());
+    if (vehicleController && !vehicleController->positions.IsEmpty()) {
+        p = vehicleController->LastVehiclePosition();
+    } else if (old != nullptr) {
+        p = Vector2(old->transform().position());
+    }
     Vector2 away = Vector2::zero();
     if (const Planet* planet = ClosestPlanet(p)) away = (p - Vector2(planet->transform().position())).normalized();
     p = FindReviveSpot(p, away, [this](Vector2 spot) { return IsReviveSpotFree(spot); });
@@ -430,7 +397,7 @@ void LevelManager::HandleOnPlayerRevive() {
         CleanUpDestroyedVehicle(*old);
         old->Destroy();
     }
-    if (vehicleController) resetForces(vehicleController.get());
+    if (vehicleController) vehicleController->ResetForces();
 
     const Placement placement{level->start.properties, p, 1.0f};
     CreateStartPortal(&placement);
@@ -453,9 +420,7 @@ void LevelManager::SubscribeVehicleAndMeters() {
     runSubscriptions_ +=
         Collectable::OnCollectablePickUp.subscribe([this](const CollectableProperties* record) { ApplyPowerUp(record); });
     runSubscriptions_ += Rockets::OnFireAll.subscribe([this](bool fire) { Rockets_OnFireAll(fire); });
-#if GR_LEVEL_HAS_CONTROLLER
     runSubscriptions_ += VehicleController::OnJumpBoostAdded.subscribe([this] { VehicleController_OnJumpBoostAdded(); });
-#endif
 }
 
 }  // namespace gr

@@ -33,12 +33,8 @@
 #include "progress/DataAndReferencesManager.h"
 #include "ui/GameUI.h"
 #include "ui/ScreenInterface.h"
-#if __has_include("vehicle/VehicleController.h")
+#include "vehicle/Shield.h"
 #include "vehicle/VehicleController.h"
-#define GR_LEVEL_HAS_CONTROLLER 1
-#else
-#define GR_LEVEL_HAS_CONTROLLER 0
-#endif
 
 namespace gr {
 
@@ -215,6 +211,10 @@ bool LevelScene::SelectLevel(int number, std::ostream& err) {
 }
 
 void LevelScene::Build(const TemplateLibrary& templates) {
+    // The player's record lives in a persistent singleton; a level entered
+    // straight from the command line makes it here, and it sees that the
+    // player has a vehicle with rockets to play with.
+    GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     const Database& db = *DataAndReferencesManager::database;
     applyCollisionMatrix(db);
     const OutputCamera output = addOutputCamera(db);
@@ -224,11 +224,10 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // held anywhere else fires the rockets; a tap skips the preview.
     addGameSurface();
     GameUI& hud = GameUI::CreateHud(DataAndReferencesManager::content.get());
-#if GR_LEVEL_HAS_CONTROLLER
     auto* driving = GameObject::Create("Vehicle Controller")->AddComponent<VehicleController>();
     driving->leftGasBtn = hud.leftGasBtn;
     driving->rightGasBtn = hud.rightGasBtn;
-#endif
+    Shield* bubble = Shield::Create(spriteNamed(Shield::SPRITE_NAME), db.shieldLayer, hud.shield.get());
 
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);
@@ -240,9 +239,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->miniMapPlanet = templates.find(LevelTemplates::MINIMAP_PLANET);
     manager->miniMapDiamond = templates.find(LevelTemplates::MINIMAP_DIAMOND);
     manager->miniMapPlayer = templates.find(LevelTemplates::MINIMAP_PLAYER);
-#if GR_LEVEL_HAS_CONTROLLER
     manager->vehicleController = driving;
-#endif
+    manager->shield = bubble;
     manager->gameUI = &hud;
     object->SetActive(true);
 

@@ -34,9 +34,7 @@ TEST(LevelVehicleTest, InitiatePlayerPutsTheEquippedVehicleInPlay) {
     EXPECT_FALSE(LevelManager::levelHasEnded);
     EXPECT_TRUE(Collectable::collect);
     EXPECT_EQ(DataAndReferencesManager::player.get(), vehicle);
-#if GR_TEST_HAS_CONTROLLER
-    EXPECT_EQ(scene.controller->vehicle(), vehicle);
-#endif
+    EXPECT_EQ(scene.controller->GetVehicle(), vehicle);
 
     // One hook per wheel, disabled until the wheel lands.
     for (const Ref<Wheel>& wheel : vehicle->wheels.wheels) {

@@ -19,15 +19,7 @@
 #include "vehicle/RocketProperties.h"
 #include "vehicle/Timer.h"
 #include "vehicle/Vehicle.h"
-#if __has_include("vehicle/VehicleController.h")
 #include "vehicle/VehicleController.h"
-#define GR_TEST_HAS_CONTROLLER 1
-#else
-#define GR_TEST_HAS_CONTROLLER 0
-namespace gr {
-class VehicleController;
-}
-#endif
 #include "vehicle/VehicleProperties.h"
 #include "vehicle/Wheel.h"
 
@@ -82,9 +74,7 @@ public:
         meter(shieldRecord, "powerup-shield", PowerUpType::Shield, 8);
         healthRecord.scale = 0.0f;
         hud = makeHud();
-#if GR_TEST_HAS_CONTROLLER
         controller = GameObject::Create("Vehicle Controller")->AddComponent<VehicleController>();
-#endif
     }
     ~VehicleLevel() { DataAndReferencesManager::player = nullptr; }
     VehicleLevel(const VehicleLevel&) = delete;
@@ -100,9 +90,7 @@ public:
         manager->miniMapDiamond = world.templates.find("minimap-marker");
         manager->miniMapPlayer = world.templates.find("minimap-marker");
         manager->gameUI = hud;
-#if GR_TEST_HAS_CONTROLLER
         manager->vehicleController = controller;
-#endif
         object->SetActive(true);
         return *manager;
     }

@@ -271,6 +271,9 @@ private:
     // Arming after the emission: gravity, Initialise, the driver's joints
     // and bodies on, parts detached, the minimap marker.
     void ArmVehicle(Vehicle& vehicle);
+    // Takes a vehicle just put in play out of the simulation while the
+    // portal grows it, its joints set at full size.
+    void parkForEmission(Vehicle& vehicle);
     // Whether a revive may put the vehicle at the point.
     bool IsReviveSpotFree(Vector2 point) const;
     // Subscribes the level's vehicle and meter handlers (InitializeLevel).

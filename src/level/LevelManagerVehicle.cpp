@@ -126,7 +126,19 @@ Vehicle* LevelManager::InitiatePlayer() {
     status = GameStatus::GameInProgress;
 
     if (vehicle->rb) AlignWithDominantPlanet(*vehicle->rb);
+    parkForEmission(*vehicle);
     return vehicle;
+}
+
+void LevelManager::parkForEmission(Vehicle& vehicle) {
+    // The joints take their anchors from the vehicle as it stands now, at
+    // full size; the portal then scales it from nothing, which joints that
+    // keep their full-size anchors would fight. So the bodies rest, out of
+    // the simulation, until the vehicle is armed.
+    Physics2D::SyncTransforms();
+    for (Rigidbody2D* body : vehicle.gameObject().GetComponentsInChildren<Rigidbody2D>(true)) {
+        body->setSimulated(false);
+    }
 }
 
 void LevelManager::SetUpVehicle(Vehicle& vehicle) {
@@ -139,6 +151,9 @@ void LevelManager::SetUpVehicle(Vehicle& vehicle) {
         hook->setAnchor(Vector2::zero());
         hook->setEnableCollision(true);
         hook->setAutoConfigureDistance(false);
+        // A rope rather than a rod: it keeps the wheel from leaving the
+        // planet while the tyre's contact carries the load, so it grips.
+        hook->setMaxDistanceOnly(true);
         wheel->distanceJoint = hook;
         Ref<Wheel> hooked(wheel);
         vehicleSubscriptions_ += wheel->OnWheelLand.subscribe([this, hooked](const Collision2D& contact) {
@@ -217,9 +232,15 @@ void LevelManager::SetUpVehicleRockets(Vehicle& vehicle) {
 }
 
 void LevelManager::ArmVehicle(Vehicle& vehicle) {
-    if (vehicle.rb) RegisterRigidbody(vehicle.rb.get());
+    if (vehicle.rb) {
+        vehicle.rb->setSimulated(true);
+        RegisterRigidbody(vehicle.rb.get());
+    }
     for (const Ref<Wheel>& wheel : vehicle.wheels.wheels) {
-        if (wheel && wheel->wheelBody) RegisterRigidbody(wheel->wheelBody.get());
+        if (wheel && wheel->wheelBody) {
+            wheel->wheelBody->setSimulated(true);
+            RegisterRigidbody(wheel->wheelBody.get());
+        }
     }
     vehicle.Initialise();
     if (Character* character = vehicle.character.get()) {

@@ -97,6 +97,7 @@ TEST(LevelVehicleTest, LandedWheelsAreTetheredToThePlanetUnlessHookingIsOff) {
                                          scene.world.database.distanceJointOffset);
     EXPECT_EQ(hook.anchor(), Vector2::zero());
     EXPECT_EQ(hook.connectedAnchor(), Vector2::zero());
+    EXPECT_TRUE(hook.maxDistanceOnly());  // a rope: the tyre keeps its grip
     EXPECT_FALSE(unhookable.distanceJoint->enabled());
 }
 
@@ -210,6 +211,70 @@ TEST(LevelVehicleTest, PickUpsStartTheirMetersAndCoinsOrDiamondsNothing) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace gr
+
+namespace gr {
+namespace {
+
+TEST(LevelVehicleTest, AHitDriverFallsApartAndTheLevelEndsASecondLater) {
+    VehicleLevel scene;
+    LevelManager& manager = scene.build();
+    manager.StartGame();
+    Vehicle* vehicle = DataAndReferencesManager::player.get();
+    ASSERT_NE(vehicle, nullptr);
+    ASSERT_TRUE(scene.stepUntil([&] { return attracted(vehicle->rb.get()); }));
+    std::vector<LevelEndedReason> ended;
+    Subscription listening = LevelManager::OnLevelEnded.subscribe([&](LevelEndedReason r) { ended.push_back(r); });
+    Character& driver = *vehicle->character;
+    const Rigidbody2D* head = driver.rbs[0].get();
+
+    driver.OnCollisionEnter2D();
+    EXPECT_TRUE(attracted(head));
+    scene.steps(static_cast<int>(LevelManager::DRIVER_FALL_SECONDS / Time::fixedDeltaTime()) - 2);
+    EXPECT_EQ(driver.restrictionJoints[0].get(), nullptr);  // the seat let go
+    EXPECT_TRUE(ended.empty());
+    scene.steps(4);
+    EXPECT_EQ(ended, (std::vector<LevelEndedReason>{LevelEndedReason::PlayerDied}));
+}
+
+TEST(LevelVehicleTest, ARevivedPlayerComesOutOfANewPortalAwayFromThePlanet) {
+    VehicleLevel scene;
+    LevelManager& manager = scene.build();
+    manager.StartGame();
+    Ref<Vehicle> first = DataAndReferencesManager::player;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(scene.stepUntil([&] { return first->wheels.AllWheelOnGround(); }));
+    scene.steps(30);  // a second of position samples
+    const Vector2 recorded = scene.controller->LastVehiclePosition();
+    const Portal* firstPortal = manager.sPortal.get();
+    LevelManager::TryInvokeOnLevelEnded(LevelEndedReason::OutOfGas);
+    int revived = 0;
+    Subscription listening = LevelManager::OnPlayerRevived.subscribe([&] { ++revived; });
+
+    LevelManager::Revive();
+    Vehicle* second = DataAndReferencesManager::player.get();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.get());
+    EXPECT_EQ(scene.controller->GetVehicle(), second);
+    EXPECT_EQ(LevelManager::status, GameStatus::GameInProgress);
+    EXPECT_FALSE(LevelManager::levelHasEnded);
+    EXPECT_EQ(LevelManager::LevelRevives, 1);
+    EXPECT_EQ(revived, 1);
+    EXPECT_TRUE(scene.hud->gas->isPlaying);
+    EXPECT_TRUE(scene.hud->health->isPlaying);
+    EXPECT_FALSE(attracted(first->rb.get()));
+    // The recorded spot is taken by the old vehicle's planet contact or is
+    // free; either way the new portal stands on the line away from the planet.
+    ASSERT_NE(manager.sPortal.get(), firstPortal);
+    const Vector2 portal(manager.sPortal->transform().position());
+    const Vector2 away = recorded.normalized();
+    EXPECT_NEAR(portal.x * away.y - portal.y * away.x, 0.0f, 1e-3f);
+    EXPECT_GE(portal.magnitude() + 1e-3f, recorded.magnitude());
+    scene.steps(1);
+    EXPECT_FALSE(first);  // destroyed at the end of the frame
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The level run: creation, game status and time control, the level's end
-// and the next level, and the preview that leads into play. Construction is
-// in LevelManagerBuild.cpp, gravity and the planet queries in
-// LevelManagerGravity.cpp.
+// and the next level. Construction is in LevelManagerBuild.cpp, gravity and
+// the planet queries in LevelManagerGravity.cpp, the preview, the bonuses
+// and the handling of the level's end in LevelManagerEnd.cpp.
 #include "level/LevelManager.h"
 
 #include <algorithm>
@@ -24,6 +24,10 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/PlayerData.h"
+#include "ui/GameUI.h"
+#include "vehicle/Timer.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 
@@ -164,10 +168,27 @@ void LevelManager::InitializeLevel() {
         if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(worth);
     });
     runSubscriptions_ += Coin::OnCoinsEarned.subscribe([this](std::int32_t worth) { AddLevelCoins(worth); });
+    runSubscriptions_ += OnLevelEnded.subscribe([this](LevelEndedReason reason) { HandleLevelEnded(reason); });
     runSubscriptions_ += OnCollectedAllDiamonds.subscribe([this] { AddDiamondsCollectedBonus(); });
     runSubscriptions_ += AbsorberBase::OnEnterAny.subscribe([](GameObject*) { status = GameStatus::GameOver; });
+    SubscribeVehicleAndMeters();
 
     if (camController) camController->SetCenterAndRadius(galaxyBounds.center, galaxyBoundsRadius);
+    StartCoroutine("VehicleDistanceScanningRoutine", VehicleDistanceScanningRoutine());
+    if (gameUI) {
+        if (gameUI->gas) {
+            runSubscriptions_ +=
+                gameUI->gas->OnTimerEnd.subscribe([] { TryInvokeOnLevelEnded(LevelEndedReason::OutOfGas); });
+        }
+        if (gameUI->health) {
+            runSubscriptions_ +=
+                gameUI->health->OnTimerEnd.subscribe([] { TryInvokeOnLevelEnded(LevelEndedReason::VehicleBroken); });
+        }
+        const PlayerData* player = DataAndReferencesManager::playerData.get();
+        gameUI->UpdateCoinsCount(player != nullptr ? player->Coins() : 0);
+        gameUI->SetDiamondsCount(diamondsCount);
+    }
+    SpawnEnemies();
     if (camController && cmBrain) DisplayLevelDetails();
 }
 
@@ -179,85 +200,39 @@ void LevelManager::LoadLevelForTraining() {
 }
 
 void LevelManager::StartGame() {
-    // Until the player's vehicle comes out of the start portal, play starts
-    // on the portal itself.
+    if (gameUI && gameUI->gas) gameUI->gas->Play();
+    Vehicle* vehicle = InitiatePlayer();
+    // Without a vehicle to play with, the camera stays on the start portal.
     if (camController) {
-        camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
+        Transform* followed = vehicle != nullptr ? &vehicle->transform() : nullptr;
+        if (followed == nullptr && sPortal) followed = &sPortal->transform();
+        camController->setFollow(followed);
         camController->EnableOneTargetNearCamera();
     }
     if (cmBrain && DataAndReferencesManager::database != nullptr) {
         cmBrain->defaultBlend = DataAndReferencesManager::database->defaultBlend;
     }
-    OnGameStart.invoke();
-}
-
-void LevelManager::AddCollectedDiamond() {
-    ++collectedDiamondsCount;
-    OnCollectedDiamond.invoke(diamondsCount - collectedDiamondsCount);
-    if (collectedDiamondsCount == diamondsCount) OnCollectedAllDiamonds.invoke();
-}
-
-void LevelManager::AddLevelCoins(std::int32_t count) { LevelCoinsEarnedFromCollectables += count; }
-
-void LevelManager::AddDiamondsCollectedBonus() {
-    if (DataAndReferencesManager::playerData) {
-        DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForCollectedDiamonds);
+    if (vehicle != nullptr) {
+        // The portal grows the vehicle out of nothing; its OnEmitted arms it.
+        if (sPortal) {
+            sPortal->Emit(vehicle->gameObject());
+        } else {
+            ArmVehicle(*vehicle);
+        }
     }
+    OnGameStart.invoke();
 }
 
 void LevelManager::FixedUpdate() { AttractBodies(); }
 
 void LevelManager::OnDestroy() {
     runSubscriptions_.clear();
+    vehicleSubscriptions_.clear();
     disconnectHazards();
     rbsToAttract.clear();
     planets.clear();
     diamonds.clear();
     status = GameStatus::BeforeGameStart;
-}
-
-// ---- Preview --------------------------------------------------------------------
-
-void LevelManager::DisplayLevelDetails() { StartCoroutine("ShowDiamonds", ShowDiamonds()); }
-
-bool LevelManager::camerasRemain() const { return camController && cmBrain; }
-
-float LevelManager::previewWait() const {
-    return cmBrain->defaultBlend.duration() + galaxyBoundsRadius * PREVIEW_DWELL_PER_RADIUS;
-}
-
-Routine LevelManager::ShowDiamonds() {
-    if (galaxyBoundsRadius > PREVIEW_DISTANT_RADIUS) {
-        camController->EnableOneTargetDistantCamera();
-    } else {
-        camController->EnableOneTargetNearCamera();
-    }
-    camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
-    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
-    co_await WaitForSeconds(cmBrain->defaultBlend.duration());
-    if (!camerasRemain()) co_return;
-    // A copy: diamonds picked up meanwhile leave the level's list.
-    const std::vector<Ref<Diamond>> tour = diamonds;
-    for (const Ref<Diamond>& diamond : tour) {
-        if (!diamond) continue;
-        camController->setFollow(&diamond->transform());
-        co_await WaitForSeconds(previewWait());
-        if (!camerasRemain()) co_return;
-    }
-    camController->EnableGroupCamera();
-    StartCoroutine("ShowEnemies", ShowEnemies());
-}
-
-Routine LevelManager::ShowEnemies() {
-    cmBrain->defaultBlend = DataAndReferencesManager::database->diamondsShowtimeBlend;
-    camController->EnableGroupCamera();
-    co_await WaitForSeconds(previewWait());
-    if (!camerasRemain()) co_return;
-    camController->setFollow(sPortal ? &sPortal->transform() : nullptr);
-    camController->EnableOneTargetNearCamera();
-    co_await WaitForSeconds(previewWait());
-    if (!camerasRemain()) co_return;
-    StartGame();
 }
 
 }  // namespace gr

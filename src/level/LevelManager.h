@@ -15,6 +15,7 @@
 // The scene sets the instance fields on an inactive object and then
 // activates it: the build runs in Awake.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ namespace gr {
 class Camera;
 class CameraController;
 class CameraDirector;
+class Character;
 class CircleCollider2D;
+class CollectableProperties;
+class Collision2D;
 class Database;
 class Diamond;
 class EdgeCollider2D;
@@ -41,9 +45,17 @@ class ObjectTemplate;
 class Planet;
 class Portal;
 class Rigidbody2D;
+class SpaceShip;
 class SpriteRenderer;
 class TemplateLibrary;
 class Transform;
+class Vehicle;
+struct PointerEventData;
+class GameUI;
+class Shield;
+class VehicleController;
+class VehicleProperties;
+class Wheel;
 
 class LevelManager : public Behaviour {
 public:
@@ -180,6 +192,99 @@ public:
     // Points the transform's up axis away from the planet's centre.
     void AlightWithPlanet(const Planet& planet, Transform& target);
 
+    // ---- The player's vehicle in the level --------------------------------------
+    //
+    // Wiring a new vehicle to the level, building its rockets, arming it once
+    // the start portal has emitted it, tethering its wheels to planets,
+    // charging hits to the health meter, counting landings, starting the HUD
+    // meters of pick-ups, folding the vehicle before it is swallowed, and the
+    // revive. LevelManagerVehicle.cpp.
+
+    // One hit takes at most this share of a full health meter.
+    static constexpr float MAX_HIT_DAMAGE = 0.45f;
+    // A revive looks for a free spot this far apart, at most this many times,
+    // along the line away from the nearest planet.
+    static constexpr float REVIVE_SEARCH_STEP = 2.0f;
+    static constexpr int REVIVE_SEARCH_STEPS = 20;
+    // Without a shield to ask, a spot is free when nothing the database lists
+    // as blocking a revive lies within this radius (about a vehicle's length).
+    static constexpr float REVIVE_CLEARANCE = 2.5f;
+    // Seconds between the driver's hit and the level's end.
+    static constexpr float DRIVER_FALL_SECONDS = 1.0f;
+
+    // The driving controller; its vehicle is the vehicle in play.
+    Ref<VehicleController> vehicleController;
+    // The HUD with the meters; absent in the training arena.
+    Ref<GameUI> gameUI;
+    // The vehicle's shield; its area test places revives.
+    Ref<Shield> shield;
+
+    // Puts the equipped vehicle in play at the start portal: set up, handed
+    // to the controller, followed by the camera, upright on the dominant
+    // planet; the status becomes GameInProgress. Null (with the problem
+    // logged) when there is no vehicle to put in play.
+    Vehicle* InitiatePlayer();
+    // A disabled planet hook per wheel, and the level's handlers on the
+    // vehicle's events.
+    void SetUpVehicle(Vehicle& vehicle);
+    // The rockets fitted to the equipped vehicle, at the record's mounts.
+    void SetUpVehicleRockets(Vehicle& vehicle);
+    // When the driver is hit it falls apart and the level ends a second later.
+    void SetUpCharacter(Character& character);
+    // Tethers a wheel that landed on a planet to the planet.
+    void HookWheel(Wheel& wheel, const Collision2D& contact);
+    // Makes the vehicle one hierarchy without physics before an absorber
+    // shrinks it.
+    void PrepareToShrinkVehicle(Vehicle& vehicle);
+    // Forgets a vehicle about to go: gravity and the camera let it go.
+    void CleanUpDestroyedVehicle(Vehicle& vehicle);
+    // Brings the player back near the last known position in a new start portal.
+    void HandleOnPlayerRevive();
+    void Vehicle_OnHit(Vehicle& vehicle, const Collision2D& contact);
+    // A hit of the vehicle against `other` at this relative velocity: the
+    // belt costs nothing; anything else counts, takes its damage off the
+    // health meter and, unless it is a planet, unhooks the wheels.
+    void ChargeHit(const VehicleProperties* vehicle, const GameObject* other, Vector2 relativeVelocity);
+    void OnVehicleLanded(const Collision2D& contact);
+    void Wheels_OnLandedWithAnyWheel(const Collision2D& contact);
+    void Vehicle_OnTookOffWithAllWheels(const Collision2D& contact);
+    // Switches between the near and the bigger camera while the vehicle
+    // flies, until the level ends.
+    Routine VehicleDistanceScanningRoutine();
+    // Starts the HUD meter of a picked-up power-up; other pick-ups do nothing.
+    void ApplyPowerUp(const CollectableProperties* record);
+    void VehicleController_OnJumpBoostAdded();
+    void Rockets_OnFireAll(bool fire);
+
+    // Health taken by a hit of this relative speed, squared, on a vehicle of
+    // this resistance: at most MAX_HIT_DAMAGE.
+    static float HitDamage(float relativeSpeedSqr, float resistance);
+    // The distance a wheel is held from a planet's centre: a little less
+    // than touching, so the tyre presses into the surface.
+    static float HookDistance(float wheelRadius, float planetRadius, float planetScaleX, float offset);
+    // The revive spot: from `start`, steps of REVIVE_SEARCH_STEP along
+    // `direction` until `isAreaEmpty` accepts the spot, at most
+    // REVIVE_SEARCH_STEPS steps; the last spot is used even if it is not free.
+    static Vector2 FindReviveSpot(Vector2 start, Vector2 direction, const std::function<bool(Vector2)>& isAreaEmpty);
+
+private:
+    // Arming after the emission: gravity, Initialise, the driver's joints
+    // and bodies on, parts detached, the minimap marker.
+    void ArmVehicle(Vehicle& vehicle);
+    // Takes a vehicle just put in play out of the simulation while the
+    // portal grows it, its joints set at full size.
+    void parkForEmission(Vehicle& vehicle);
+    // Whether a revive may put the vehicle at the point.
+    bool IsReviveSpotFree(Vector2 point) const;
+    // Subscribes the level's vehicle and meter handlers (InitializeLevel).
+    void SubscribeVehicleAndMeters();
+    Vehicle* currentVehicle() const;
+
+    // Handlers on the vehicles put in play; they go with the manager.
+    Subscriptions vehicleSubscriptions_;
+
+public:
+
     // ---- Construction ---------------------------------------------------------
 
     // At the placement given, or at the level's start.
@@ -218,15 +323,6 @@ public:
     // the belt's centre.
     static std::vector<Vector2> BeltPoints(float radius, float angleStep);
 
-    // ---- Level events handled here --------------------------------------------
-
-    void AddCollectedDiamond();
-    // Counts a picked-up coin's worth for this run (the player's balance
-    // has it already).
-    void AddLevelCoins(std::int32_t count);
-    // Pays the player the database's bonus for the last diamond.
-    void AddDiamondsCollectedBonus();
-
     // ---- Engine hooks -----------------------------------------------------------
 
     void Awake() override;
@@ -238,12 +334,6 @@ private:
     void connectHazards();
     static void disconnectHazards();
     void InitializeLevel();
-    void DisplayLevelDetails();
-    Routine ShowDiamonds();
-    Routine ShowEnemies();
-    float previewWait() const;
-    // The preview's cameras still exist (a scene may go while it waits).
-    bool camerasRemain() const;
     // Builds the level's black holes and asteroids.
     void CreateHazards();
     GameObject& newBodyObject(const Placement& placement, SpriteRenderer*& renderer);
@@ -253,6 +343,76 @@ private:
     // Subscriptions made for this run; undone when the manager goes.
     Subscriptions runSubscriptions_;
     Ref<GameObject> belt_;
+
+    // ---- Level end, bonuses and rating ------------------------------------------
+public:
+    // Extra seconds a completed run leaves to the next run of the level for
+    // its time star.
+    static constexpr float COMPLETION_TIME_ALLOWANCE = 10.0f;
+    // Seconds between two enemies waking up once play starts.
+    static constexpr float ENEMY_WAKE_INTERVAL = 0.8f;
+    static constexpr const char* FLIP_BONUS_MESSAGE = "FLIP";
+    static constexpr const char* UFO_DESTROYED_MESSAGE = "UFO DESTROYED!";
+
+    // The enemy spaceships of this run, in the level's order.
+    std::vector<Ref<SpaceShip>> enemies;
+
+    // On OnLevelEnded: rates a completed run, raises the player's reached
+    // level and leaves the next run of this level 10 s more than this one
+    // took; raises OnLevelRated(reason, 0) for any other ending. Then stops
+    // the vehicle: no more driving, rockets off, nothing more collected.
+    void HandleLevelEnded(LevelEndedReason reason);
+    // The stars a run ending with `reason` earns (0 for a loss; for a win one
+    // each for few hits, most of the coins and a quick time); raises
+    // OnLevelRated and keeps the player's best. Returns the stars.
+    std::int32_t RateLevel(LevelEndedReason reason);
+
+    // Counts a collected diamond, tells how many are still missing and
+    // announces the last one.
+    void AddCollectedDiamond();
+    // Counts a picked-up coin's worth for this run (the player's balance
+    // has it already).
+    void AddLevelCoins(std::int32_t count);
+    // Pays the player the database's bonus for the last diamond.
+    void AddDiamondsCollectedBonus();
+    // Pays the player the database's bonus for a flip.
+    void AddFlipBonus();
+    // Shows the flip bonus on the HUD when the vehicle is in the air.
+    void DisplayFlipBonus(const Vehicle& vehicle);
+    // Shows the destroyed-UFO bonus on the HUD (it pays nothing).
+    void DisplayUfoDestroyedBonus();
+    // A bonus pop-up's text: the title, a line break, "+" and the amount.
+    static std::string BonusMessage(const char* title, std::int32_t amount);
+
+    // Makes one inactive spaceship per placement of the level's enemies.
+    void SpawnEnemies();
+
+    // The preview: the camera tours the diamonds (ShowDiamonds), then the
+    // enemies (ShowEnemies), and play starts. A tap during the diamonds
+    // skips to the enemies, a tap during the enemies starts play at once.
+    void DisplayLevelDetails();
+    Routine ShowDiamonds();
+    Routine ShowEnemies();
+    void InterruptDiamondsShowtime(const PointerEventData& eventData);
+    void InterruptEnemiesShowtime(const PointerEventData& eventData);
+    // Wakes the enemies' agents one after another, alongside play.
+    void EnableEnemiesBrain();
+
+private:
+    // How long the preview stays on each object: the blend and a dwell that
+    // grows with the galaxy.
+    float previewWait() const;
+    // The preview's cameras still exist (a scene may go while it waits).
+    bool camerasRemain() const;
+    // No more driving, rockets or flames once the level has ended.
+    void stopVehicle();
+    // Shows every enemy with its agent off.
+    void activateEnemiesAsleep();
+    Routine wakeEnemies();
+
+    // The preview's subscriptions to the screen's taps, one per half.
+    Subscription diamondsShowtimeTap_;
+    Subscription enemiesShowtimeTap_;
 };
 
 }  // namespace gr

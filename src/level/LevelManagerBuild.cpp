@@ -33,6 +33,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 
@@ -190,6 +191,9 @@ void LevelManager::CreateStartPortal(const Placement* position) {
         camController->AddToCameraTargetGroup(&portal->transform(), CameraController::GROUP_MEMBER_RADIUS, 1.0f);
     }
     portal->Initialise();
+    runSubscriptions_ += portal->OnEmitted.subscribe([this](GameObject* emitted) {
+        if (Vehicle* vehicle = emitted != nullptr ? emitted->GetComponent<Vehicle>() : nullptr) ArmVehicle(*vehicle);
+    });
 }
 
 void LevelManager::CreateEndPortal() {
@@ -210,8 +214,13 @@ void LevelManager::CreateEndPortal() {
     });
     runSubscriptions_ += portal->OnEnter.subscribe([this](GameObject* target) {
         if (levelHasEnded) return;
+        Vehicle* vehicle = currentVehicle();
+        if (vehicle != nullptr) PrepareToShrinkVehicle(*vehicle);
         if (camController) {
-            if (target != nullptr) camController->RemoveFromCameraTargetGroup(&target->transform().root());
+            // After the merge the vehicle is the root of everything that entered.
+            Transform* entered = vehicle != nullptr ? &vehicle->transform() : nullptr;
+            if (entered == nullptr && target != nullptr) entered = &target->transform().root();
+            if (entered != nullptr) camController->RemoveFromCameraTargetGroup(entered);
             camController->EnableGroupCamera();
         }
         OnPlayerEnteredPortal.invoke();
@@ -305,6 +314,9 @@ void LevelManager::CreateHazards() {
         if (blackhole == nullptr) continue;
         blackhole->SetUp(dynamic_cast<const BlackholeProperties*>(placement.properties), placement.position,
                          gameDatabase().blackholeShader.name);
+        runSubscriptions_ += blackhole->OnEnter.subscribe([this](GameObject*) {
+            if (Vehicle* vehicle = currentVehicle()) PrepareToShrinkVehicle(*vehicle);
+        });
         runSubscriptions_ +=
             blackhole->OnAbsorbed.subscribe([](GameObject*) { TryInvokeOnLevelEnded(LevelEndedReason::PlayerDied); });
     }

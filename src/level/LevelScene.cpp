@@ -5,6 +5,7 @@
 
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
+#include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
@@ -26,9 +27,14 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/GameUI.h"
+#include "ui/ScreenInterface.h"
+#include "vehicle/Shield.h"
+#include "vehicle/VehicleController.h"
 
 namespace gr {
 
@@ -164,6 +170,21 @@ void addMiniMap(const Database& db) {
     minimap->renderImage = picture;
 }
 
+void addGameSurface() {
+    GameObject* backdrop = GameObject::Create("Game Surface Canvas");
+    backdrop->setLayer(Layers::UI);
+    backdrop->AddComponent<RectTransform>();
+    backdrop->AddComponent<Canvas>()->plane = CanvasPlane::Backdrop;
+    GameObject& surface = backdrop->CreateChild("Game Surface");
+    surface.setLayer(Layers::UI);
+    surface.AddComponent<RectTransform>()->stretchToParent();
+    surface.AddComponent<UIImage>()->color = Color::clear();
+    surface.AddComponent<ScreenInterface>();
+    auto* keys = surface.AddComponent<KeyShortcut>();
+    keys->keys = {"Space", "UpArrow"};
+    keys->gamepadButtons = {"South"};
+}
+
 }  // namespace
 
 void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
@@ -172,6 +193,7 @@ void LevelScene::Register(Engine& engine, TemplateLibrary& templates) {
     TemplateRecords::use(content);
     LevelTemplates::addMissing(templates, *content);
     HazardTemplates::addMissing(templates);
+    EnemyTemplates::addMissing(templates, *content);
     TemplateLibrary* library = &templates;
     engine.registerScene(content->database().gameScene, [library](Scene&) { Build(*library); });
 }
@@ -189,10 +211,23 @@ bool LevelScene::SelectLevel(int number, std::ostream& err) {
 }
 
 void LevelScene::Build(const TemplateLibrary& templates) {
+    // The player's record lives in a persistent singleton; a level entered
+    // straight from the command line makes it here, and it sees that the
+    // player has a vehicle with rockets to play with.
+    GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     const Database& db = *DataAndReferencesManager::database;
     applyCollisionMatrix(db);
     const OutputCamera output = addOutputCamera(db);
     CameraController* controller = addCameraController();
+
+    // The game surface behind the HUD: a finger (or Space, Up, the pad's A)
+    // held anywhere else fires the rockets; a tap skips the preview.
+    addGameSurface();
+    GameUI& hud = GameUI::CreateHud(DataAndReferencesManager::content.get());
+    auto* driving = GameObject::Create("Vehicle Controller")->AddComponent<VehicleController>();
+    driving->leftGasBtn = hud.leftGasBtn;
+    driving->rightGasBtn = hud.rightGasBtn;
+    Shield* bubble = Shield::Create(spriteNamed(Shield::SPRITE_NAME), db.shieldLayer, hud.shield.get());
 
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);
@@ -204,6 +239,9 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->miniMapPlanet = templates.find(LevelTemplates::MINIMAP_PLANET);
     manager->miniMapDiamond = templates.find(LevelTemplates::MINIMAP_DIAMOND);
     manager->miniMapPlayer = templates.find(LevelTemplates::MINIMAP_PLAYER);
+    manager->vehicleController = driving;
+    manager->shield = bubble;
+    manager->gameUI = &hud;
     object->SetActive(true);
 
     addMiniMap(db);

@@ -18,7 +18,9 @@
 #include "platform/engine/Time.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/GameUI.h"
 #include "ui/ScreenInterface.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/Rocket.h"
 #include "vehicle/Rockets.h"
 #include "vehicle/Vehicle.h"
@@ -66,6 +68,7 @@ std::int32_t LevelManager::RateLevel(LevelEndedReason reason) {
 }
 
 void LevelManager::stopVehicle() {
+    if (vehicleController) vehicleController->setEnabled(false);
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get(); vehicle != nullptr && vehicle->rockets) {
         for (const Ref<Rocket>& rocket : vehicle->rockets->rockets) {
             if (!rocket) continue;  // an empty slot
@@ -97,6 +100,18 @@ void LevelManager::AddFlipBonus() {
     if (DataAndReferencesManager::playerData) {
         DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForFlip);
     }
+}
+
+void LevelManager::DisplayFlipBonus(const Vehicle& vehicle) {
+    if (!gameUI || !vehicle.wheels.NoneWheelsOnGround()) return;
+    const std::int32_t amount = DataAndReferencesManager::database->coinsForFlip;
+    gameUI->PopUpPoints(BonusMessage(FLIP_BONUS_MESSAGE, amount), amount);
+}
+
+void LevelManager::DisplayUfoDestroyedBonus() {
+    if (!gameUI) return;
+    const std::int32_t amount = DataAndReferencesManager::database->coinsForDestroyedUfo;
+    gameUI->PopUpPoints(BonusMessage(UFO_DESTROYED_MESSAGE, amount), amount);
 }
 
 std::string LevelManager::BonusMessage(const char* title, std::int32_t amount) {

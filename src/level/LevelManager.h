@@ -281,7 +281,6 @@ private:
     Subscriptions vehicleSubscriptions_;
 
 public:
-
     // ---- Construction ---------------------------------------------------------
 
     // At the placement given, or at the level's start.

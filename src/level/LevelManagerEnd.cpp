@@ -20,10 +20,10 @@
 #include "progress/DataAndReferencesManager.h"
 #include "ui/GameUI.h"
 #include "ui/ScreenInterface.h"
-#include "vehicle/VehicleController.h"
 #include "vehicle/Rocket.h"
 #include "vehicle/Rockets.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
 
 namespace gr {
 
@@ -127,7 +127,8 @@ void LevelManager::SpawnEnemies() {
         if (object == nullptr) continue;
         auto* ship = object->GetComponent<SpaceShip>();
         if (ship == nullptr) {
-            reportProblem(where, "the template \"" + level->enemies[i].properties->component.name + "\" has no SpaceShip");
+            reportProblem(where,
+                          "the template \"" + level->enemies[i].properties->component.name + "\" has no SpaceShip");
             Object::Destroy(object);
             continue;
         }

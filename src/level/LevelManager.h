@@ -281,6 +281,7 @@ private:
     Subscriptions vehicleSubscriptions_;
 
 public:
+
     // ---- Construction ---------------------------------------------------------
 
     // At the placement given, or at the level's start.

@@ -7,6 +7,10 @@
 #include <thread>
 
 #include "app/AppScenes.h"
+#include "app/RunReport.h"
+#include "app/Script.h"
+#include "app/ScriptClock.h"
+#include "app/ScriptPlayer.h"
 #include "content/ContentValidation.h"
 #include "foundation/Errors.h"
 #include "foundation/Random.h"
@@ -31,6 +35,8 @@
 #include "platform/graphics/Window.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UISystem.h"
 #include "progress/DataAndReferencesManager.h"
@@ -102,11 +108,17 @@ std::uint64_t clockSeed() {
     return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-// Options that name work still to come.
-const char* notAvailableYet(const Options& o) {
-    if (!o.script.empty()) return "--script";
-    if (!o.report.empty()) return "--report";
-    return nullptr;
+// "gravity-rover: " before every line of a message.
+std::string eachLinePrefixed(const std::string& message) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        std::size_t end = message.find('\n', start);
+        if (end == std::string::npos) end = message.size();
+        out += "gravity-rover: " + message.substr(start, end - start) + "\n";
+        start = end + 1;
+    }
+    return out;
 }
 
 // Sleeps to the game's target frame rate (60 when it sets none).
@@ -142,8 +154,25 @@ int GameApp::run() {
     const std::filesystem::path content =
         options_.contentDir.empty() ? defaultContentRoot(argv0_.c_str()) : std::filesystem::path(options_.contentDir);
     if (options_.validateContent) return validateContent(content, out_);
-    if (const char* option = notAvailableYet(options_)) return fail(std::string(option) + " is not available yet");
     std::error_code ec;
+    // The script and the report's folder are checked before anything runs,
+    // like the rest of the command line.
+    if (!options_.script.empty()) {
+        try {
+            script_ = std::make_unique<Script>(Script::load(options_.script));
+        } catch (const ScriptError& e) {
+            err_ << eachLinePrefixed(e.what());
+            return EXIT_USAGE;
+        }
+    }
+    if (!options_.report.empty() && options_.report != "-") {
+        const std::filesystem::path folder = std::filesystem::path(options_.report).parent_path();
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            err_ << "gravity-rover: --report " << options_.report << ": there is no folder " << folder.string()
+                 << "\n";
+            return EXIT_USAGE;
+        }
+    }
     if (!std::filesystem::is_directory(content, ec)) {
         return fail(content.string() + ": no content folder there (see --content)");
     }
@@ -201,7 +230,8 @@ int GameApp::run() {
 int GameApp::runEngine(const IApplicationServices& services) {
     // Runs nobody watches repeat exactly: fixed frame time, fixed seed.
     const bool fixedTime = window_ == nullptr || !window_->onDisplay();
-    Random::InitState(options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed()));
+    const std::uint64_t seed = options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed());
+    Random::InitState(seed);
     std::unique_ptr<Clock> clock;
     if (fixedTime) {
         clock = std::make_unique<VirtualClock>();
@@ -210,9 +240,15 @@ int GameApp::runEngine(const IApplicationServices& services) {
     }
     Engine engine(std::move(clock));
 
+    // A script's input goes in just before the input system reads the frame's events.
+    ScriptPlayer* scriptPlayer = script_ ? &engine.addSystem<ScriptPlayer>(*script_) : nullptr;
     // Input comes first in every frame; on screen it is read from the window.
     InputSystem& input = engine.addSystem<InputSystem>();
     UISystem::current();  // the interface routes that input to widgets, world buttons and the game surface
+    // Every system the game's components would otherwise add on first use is
+    // added here, so none is added while the engine walks its systems.
+    engine.addSystem<PhysicsWorld>();
+    engine.addSystem<TweenManager>();
     std::optional<SdlInput> sdlInput;
     Subscription inputFeed;
     if (window_) {
@@ -249,10 +285,15 @@ int GameApp::runEngine(const IApplicationServices& services) {
     if (!engine.hasScene(start)) {
         return fail("--scene " + start + ": there is no such scene (scenes: " + AppScenes::knownScenes(engine) + ")");
     }
+    const ScriptClock runClock;
+    const RunReport report(runClock);
     SceneManager::LoadScene(start);
 
     const StopSignals signals;
     const bool paceBySleeping = !fixedTime && !window_->vsync();
+    // A headless run with no limit of its own ends when its level is over
+    // and the script has nothing left to do.
+    const bool stopWhenSettled = options_.headless && !options_.frames && !options_.seconds;
     FramePacer pacer;
     std::int64_t frames = 0;
     while (stopRequested == 0 && !services.quitRequested()) {
@@ -264,7 +305,18 @@ int GameApp::runEngine(const IApplicationServices& services) {
         ++frames;
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && Time::unscaledTimeAsDouble() >= *options_.seconds - 1e-9) break;
+        if (stopWhenSettled && report.levelSettled() && (scriptPlayer == nullptr || scriptPlayer->finished())) break;
         if (paceBySleeping) pacer.wait();
+    }
+
+    if (!options_.report.empty()) {
+        RunFacts facts = report.capture(seed, frames);
+        if (scriptPlayer != nullptr) facts.skipped = scriptPlayer->skipped();
+        try {
+            RunReport::write(RunReport::toJson(facts), options_.report, out_);
+        } catch (const GameError& e) {
+            return fail(e.what());
+        }
     }
 
     if (!options_.screenshot.empty() && gl != nullptr) {

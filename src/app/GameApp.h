@@ -8,6 +8,11 @@
 // Application::Quit() ends the run after the current frame; headless
 // runs and runs with no display to show on (the offscreen driver) advance a
 // fixed 1/60 s per frame as fast as they can, so they repeat exactly.
+//
+// Scripted runs: --script feeds a checked timeline into the input system
+// (ScriptPlayer); --report writes the RunReport when the run stops; a
+// headless run with neither --frames nor --seconds stops by itself once its
+// level has ended and been rated and the script is done.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -18,6 +23,7 @@
 namespace gr {
 
 class FontLibrary;
+class Script;
 class IApplicationServices;
 class ShaderLibrary;
 class SpriteRegistry;
@@ -35,8 +41,10 @@ public:
     GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err);
     ~GameApp();
 
-    // Runs to the end and returns the exit code: 0, or 1 with a message on
-    // the error stream.
+    // Runs to the end and returns the exit code: 0; EXIT_USAGE for a bad
+    // script; 1 with a message on the error stream for anything else. The
+    // report, when asked for, is written when the run stops (also on Ctrl-C
+    // and quit).
     int run();
 
 private:
@@ -56,6 +64,7 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<TemplateLibrary> templates_;
+    std::unique_ptr<Script> script_;
 };
 
 }  // namespace gr

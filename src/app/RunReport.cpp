@@ -1,0 +1,246 @@
+#include "app/RunReport.h"
+
+#include <unistd.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "foundation/Errors.h"
+#include "level/LevelManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
+#include "vehicle/Vehicle.h"
+
+namespace gr {
+
+namespace {
+
+constexpr double TIME_TOLERANCE = 1e-6;
+
+// Frame times are sums of 1/60 s; to the microsecond they read as written
+// (4.5, not 4.499999999999989).
+double reportedTime(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+
+// 64-bit FNV-1a: a fixed digest, the same on every build and run.
+class Digest {
+public:
+    void add(std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) {
+            hash_ ^= (value >> (8 * i)) & 0xFFu;
+            hash_ *= PRIME;
+        }
+    }
+    void add(std::int32_t value) { add(static_cast<std::uint32_t>(value)); }
+    // By its bits, so any change shows; -0 and 0 are the same pose.
+    void add(float value) { add(std::bit_cast<std::uint32_t>(value == 0.0f ? 0.0f : value)); }
+    void add(Vector2 v) {
+        add(v.x);
+        add(v.y);
+    }
+    std::string hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+        return text;
+    }
+
+private:
+    static constexpr std::uint64_t PRIME = 0x100000001b3ull;
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+}  // namespace
+
+RunReport::RunReport(const ScriptClock& clock) : clock_(clock) {
+    using LM = LevelManager;
+    subscriptions_ += LM::OnCollectedAllDiamonds.subscribe([this] { record("OnCollectedAllDiamonds"); });
+    subscriptions_ +=
+        LM::OnCollectedDiamond.subscribe([this](std::int32_t missing) { record("OnCollectedDiamond", {missing}); });
+    subscriptions_ += LM::OnGameStart.subscribe([this] { record("OnGameStart"); });
+    subscriptions_ += LM::OnPlayerRevive.subscribe([this] { record("OnPlayerRevive"); });
+    subscriptions_ += LM::OnPlayerRevived.subscribe([this] { record("OnPlayerRevived"); });
+    subscriptions_ += LM::OnGamePaused.subscribe([this](bool paused) { record("OnGamePaused", {paused}); });
+    subscriptions_ += LM::OnGameFreezed.subscribe([this](bool frozen) { record("OnGameFreezed", {frozen}); });
+    subscriptions_ += LM::OnLevelEnded.subscribe([this](LevelEndedReason reason) {
+        record("OnLevelEnded", {to_string(reason)});
+        endedAt_ = clock_.now().value_or(0.0);
+        ratedSinceEnd_ = false;
+        reason_ = reason;
+    });
+    subscriptions_ += LM::OnLevelRated.subscribe([this](LevelEndedReason reason, std::int32_t stars) {
+        record("OnLevelRated", {to_string(reason), stars});
+        ratedSinceEnd_ = true;
+        stars_ = stars;
+    });
+    subscriptions_ += LM::OnPlayerEnteredPortal.subscribe([this] { record("OnPlayerEnteredPortal"); });
+}
+
+void RunReport::record(std::string name, Json args) {
+    events_.push_back({clock_.now().value_or(0.0), std::move(name), std::move(args)});
+}
+
+bool RunReport::levelSettled() const {
+    if (!LevelManager::levelHasEnded || !endedAt_) return false;
+    if (ratedSinceEnd_) return true;
+    return clock_.now().value_or(0.0) - *endedAt_ >= UNRATED_END_WAIT - TIME_TOLERANCE;
+}
+
+VehicleState RunReport::stateOf(const Vehicle& vehicle) {
+    VehicleState state;
+    const Rigidbody2D* body = vehicle.rb.get();
+    if (body == nullptr) body = vehicle.GetComponent<Rigidbody2D>();
+    if (body != nullptr) {
+        state.position = body->position();
+        state.rotation = body->rotation();
+        state.velocity = body->velocity();
+        state.angularVelocity = body->angularVelocity();
+    } else {
+        const Vector3 p = vehicle.transform().position();
+        state.position = {p.x, p.y};
+        state.rotation = vehicle.transform().eulerZ();
+    }
+    return state;
+}
+
+RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
+    RunFacts facts;
+    facts.seed = seed;
+    facts.frames = frames;
+    facts.unscaledTime = Time::unscaledTimeAsDouble();
+    facts.gameTime = Time::timeAsDouble();
+    facts.events = events_;
+    facts.reason = reason_;
+    facts.stars = stars_;
+
+    const Engine* engine = Engine::currentOrNull();
+    const LevelManager* manager = engine != nullptr ? engine->findObjectOfType<LevelManager>(true) : nullptr;
+    if (manager != nullptr) {
+        if (LevelManager::level != nullptr) facts.level = LevelManager::level->index;
+        facts.status = LevelManager::status;
+        facts.ended = LevelManager::levelHasEnded;
+        RunCounters c;
+        c.coins = LevelManager::LevelCoinsEarnedFromCollectables;
+        c.flips = LevelManager::LevelFlipsCount;
+        c.hits = LevelManager::LevelPlayerHitCount;
+        c.planetsVisited = LevelManager::LevelPlanetsVisited;
+        c.revives = LevelManager::LevelRevives;
+        c.diamondsCollected = manager->collectedDiamondsCount;
+        c.diamondsTotal = LevelManager::diamondsCount;
+        c.coinsBudget = LevelManager::TotalLevelCoinsBudget;
+        facts.counters = c;
+    }
+    if (const auto& player = DataAndReferencesManager::playerData) {
+        facts.playerCoins = player->Coins();
+        facts.levelReached = player->LevelReached();
+    }
+    if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
+    return facts;
+}
+
+Json RunReport::toJson(const RunFacts& f) {
+    Json j = Json::object();
+    j["version"] = VERSION;
+    if (f.level) j["level"] = *f.level;
+    j["seed"] = f.seed;
+    j["frames"] = f.frames;
+    j["unscaledTime"] = reportedTime(f.unscaledTime);
+    j["gameTime"] = reportedTime(f.gameTime);
+    if (f.status) j["status"] = to_string(*f.status);
+    if (f.ended) j["ended"] = *f.ended;
+    if (f.reason) j["reason"] = to_string(*f.reason);
+    if (f.stars) j["stars"] = *f.stars;
+    if (f.counters) {
+        const RunCounters& c = *f.counters;
+        Json counters = Json::object();
+        counters["coins"] = c.coins;
+        counters["flips"] = c.flips;
+        counters["hits"] = c.hits;
+        counters["planetsVisited"] = c.planetsVisited;
+        counters["revives"] = c.revives;
+        if (c.diamondsCollected) counters["diamondsCollected"] = *c.diamondsCollected;
+        counters["diamondsTotal"] = c.diamondsTotal;
+        counters["coinsBudget"] = c.coinsBudget;
+        j["counters"] = std::move(counters);
+    }
+    if (f.playerCoins || f.levelReached) {
+        Json player = Json::object();
+        if (f.playerCoins) player["coins"] = *f.playerCoins;
+        if (f.levelReached) player["levelReached"] = *f.levelReached;
+        j["player"] = std::move(player);
+    }
+    Json events = Json::array();
+    for (const LevelEventRecord& e : f.events) {
+        Json event = Json::object();
+        event["t"] = reportedTime(e.t);
+        event["name"] = e.name;
+        if (!e.args.empty()) event["args"] = e.args;
+        events.push_back(std::move(event));
+    }
+    j["events"] = std::move(events);
+    if (f.skipped) {
+        Json skipped = Json::array();
+        for (const ScriptPlayer::Skipped& s : *f.skipped) {
+            skipped.push_back(Json{{"index", s.index}, {"t", reportedTime(s.t)}, {"do", to_string(s.action)}});
+        }
+        j["skipped"] = std::move(skipped);
+    }
+    j["stateHash"] = stateHash(f);
+    return j;
+}
+
+std::string RunReport::stateHash(const RunFacts& f) {
+    Digest d;
+    d.add(static_cast<std::uint32_t>(f.vehicle ? 1 : 0));
+    if (f.vehicle) {
+        d.add(f.vehicle->position);
+        d.add(f.vehicle->rotation);
+        d.add(f.vehicle->velocity);
+        d.add(f.vehicle->angularVelocity);
+    }
+    d.add(static_cast<std::uint32_t>(f.counters ? 1 : 0));
+    if (f.counters) {
+        const RunCounters& c = *f.counters;
+        for (std::int32_t v : {c.coins, c.flips, c.hits, c.planetsVisited, c.revives, c.diamondsCollected.value_or(-1),
+                               c.diamondsTotal, c.coinsBudget}) {
+            d.add(v);
+        }
+    }
+    return d.hex();
+}
+
+void RunReport::write(const Json& report, const std::string& path, std::ostream& out) {
+    const std::string text = report.dump(2) + "\n";
+    if (path == "-") {
+        out << text << std::flush;
+        return;
+    }
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path temp = target.string() + ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+        if (!file) throw GameError(path + ": cannot write the report there");
+        file << text;
+        file.flush();
+        if (!file) {
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            throw GameError(path + ": writing the report failed");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        throw GameError(path + ": cannot write the report there (" + ec.message() + ")");
+    }
+}
+
+}  // namespace gr

@@ -1,0 +1,123 @@
+#pragma once
+// The report of a run (`--report FILE|-`): what the level did, in one JSON
+// object, so runs can be checked and compared.
+//
+//   { "version": 1, "level": 1, "seed": 7, "frames": 3600, "unscaledTime": 60.0,
+//     "gameTime": 58.2, "status": "GameOver", "ended": true, "reason": "OutOfGas",
+//     "stars": 0, "counters": { "coins", "flips", "hits", "planetsVisited", "revives",
+//     "diamondsCollected", "diamondsTotal", "coinsBudget" },
+//     "player": { "coins", "levelReached" }, "events": [ { "t", "name", "args" } ],
+//     "skipped": [ { "index", "t", "do" } ], "stateHash": "..." }
+//
+// `events` lists every raise of the level manager's ten level events, in
+// order, timed by the script clock (unscaled seconds since the first scene
+// loaded), enum arguments by name. `skipped` lists script entries nothing
+// could take (scripted runs only). `stateHash` digests the vehicle's pose
+// and velocity and the counters, so two runs with the same content, script
+// and seed give the same hash. What is not known is left out: no level
+// scene, no level fields; no end yet, no reason; no rating, no stars.
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/ScriptClock.h"
+#include "app/ScriptPlayer.h"
+#include "content/JsonDocument.h"
+#include "foundation/Event.h"
+#include "foundation/Vector.h"
+#include "level/GameStatus.h"
+
+namespace gr {
+
+class Vehicle;
+
+// The vehicle's main body at the stop: world position, rotation in degrees,
+// velocity in units per second, angular velocity in degrees per second.
+struct VehicleState {
+    Vector2 position;
+    float rotation = 0;
+    Vector2 velocity;
+    float angularVelocity = 0;
+};
+
+struct RunCounters {
+    std::int32_t coins = 0;  // worth of the coins collected in this run
+    std::int32_t flips = 0;
+    std::int32_t hits = 0;
+    std::int32_t planetsVisited = 0;
+    std::int32_t revives = 0;
+    std::optional<std::int32_t> diamondsCollected;
+    std::int32_t diamondsTotal = 0;
+    std::int32_t coinsBudget = 0;
+};
+
+struct LevelEventRecord {
+    double t = 0;
+    std::string name;
+    Json args = Json::array();
+};
+
+// Everything a report says.
+struct RunFacts {
+    std::optional<std::int32_t> level;  // 1-based
+    std::uint64_t seed = 0;
+    std::int64_t frames = 0;
+    double unscaledTime = 0;
+    double gameTime = 0;
+    std::optional<GameStatus> status;
+    std::optional<bool> ended;
+    std::optional<LevelEndedReason> reason;
+    std::optional<std::int32_t> stars;
+    std::optional<RunCounters> counters;
+    std::optional<std::int32_t> playerCoins;
+    std::optional<std::int32_t> levelReached;
+    std::vector<LevelEventRecord> events;
+    std::optional<VehicleState> vehicle;
+    std::optional<std::vector<ScriptPlayer::Skipped>> skipped;
+};
+
+class RunReport {
+public:
+    static constexpr int VERSION = 1;
+    // A level that ended and got no rating counts as settled this long
+    // after its end, for runs where nothing rates levels.
+    static constexpr double UNRATED_END_WAIT = 2.0;
+
+    // Listens to the level events from now on.
+    explicit RunReport(const ScriptClock& clock);
+    RunReport(const RunReport&) = delete;
+    RunReport& operator=(const RunReport&) = delete;
+
+    const std::vector<LevelEventRecord>& events() const { return events_; }
+    // The level has ended, and it was rated (or UNRATED_END_WAIT has passed
+    // without a rating), and no vehicle has been put back in play since.
+    bool levelSettled() const;
+
+    // The game's state now, with the run's seed and frame count.
+    RunFacts capture(std::uint64_t seed, std::int64_t frames) const;
+    // The vehicle's body (its rigid body, else its transform at rest).
+    static VehicleState stateOf(const Vehicle& vehicle);
+
+    static Json toJson(const RunFacts& facts);
+    // 16 hex digits over the vehicle state and the counters.
+    static std::string stateHash(const RunFacts& facts);
+    // "-" writes to `out`; a file is written beside its final name and then
+    // renamed over it, so a reader never sees half a report. A GameError
+    // naming the file when it cannot be written.
+    static void write(const Json& report, const std::string& path, std::ostream& out);
+
+private:
+    void record(std::string name, Json args = Json::array());
+
+    const ScriptClock& clock_;
+    std::vector<LevelEventRecord> events_;
+    std::optional<double> endedAt_;
+    bool ratedSinceEnd_ = false;
+    std::optional<LevelEndedReason> reason_;
+    std::optional<std::int32_t> stars_;
+    Subscriptions subscriptions_;
+};
+
+}  // namespace gr

@@ -1,0 +1,59 @@
+#pragma once
+// A scripted play: a timeline of player actions read from a JSON file
+// (`--script FILE`), checked as a whole before the run starts.
+//
+//   { "events": [ { "t": 0.5, "do": "tap" },
+//                 { "t": 6.0, "do": "press", "control": "right" }, ... ] }
+//
+// `t` is seconds of unscaled time since the first scene loaded; entries come
+// in time order (equal times keep their file order). `do` is one of press,
+// release (both with a `control`: left, right or rockets), tap, pause,
+// resume, giveup, next, revive, double.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Errors.h"
+
+namespace gr {
+
+enum class ScriptAction { Press, Release, Tap, Pause, Resume, GiveUp, Next, Revive, Double };
+// The two drive buttons and the finger on the game surface that holds the rockets.
+enum class ScriptControl { Left, Right, Rockets };
+
+// The names used in script files ("giveup", "rockets").
+std::string to_string(ScriptAction action);
+std::string to_string(ScriptControl control);
+
+struct ScriptEvent {
+    double t = 0;
+    ScriptAction action = ScriptAction::Tap;
+    std::optional<ScriptControl> control;  // set exactly for press and release
+};
+
+// Every problem of a script file, one per line: "<file>: events[3].control: ...".
+class ScriptError : public GameError {
+    using GameError::GameError;
+};
+
+class Script {
+public:
+    Script() = default;
+    explicit Script(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+    // Reads and checks the text of a script; `file` names it in messages.
+    // Throws ScriptError listing every problem found.
+    static Script parse(std::string_view text, const std::string& file);
+    // Reads the file; one that cannot be read is a ScriptError naming it.
+    static Script load(const std::filesystem::path& path);
+
+    const std::vector<ScriptEvent>& events() const { return events_; }
+
+private:
+    std::vector<ScriptEvent> events_;
+};
+
+}  // namespace gr

@@ -1,0 +1,121 @@
+#include "app/ScriptPlayer.h"
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScriptActions.h"
+#include "level/GameStatus.h"
+#include "level/LevelManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/graphics/Screen.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/KeyShortcut.h"
+
+namespace gr {
+
+namespace {
+
+// Frame times are sums of 1/60 s, so a time written as 0.5 is reached by
+// a frame that lands a rounding error short of it.
+constexpr double TIME_TOLERANCE = 1e-6;
+
+KeyCode keyOf(ScriptControl control) {
+    switch (control) {
+        case ScriptControl::Left: return KeyCode::LeftArrow;
+        case ScriptControl::Right: return KeyCode::RightArrow;
+        case ScriptControl::Rockets: return KeyCode::Space;
+    }
+    return KeyCode::None;
+}
+
+// Whether a live key shortcut (the pause or resume button) takes Escape.
+bool escapeHasAButton() {
+    const InputControl escape{InputControl::Kind::Key, static_cast<int>(KeyCode::Escape), 0};
+    for (KeyShortcut* shortcut : KeyShortcut::all()) {
+        for (const InputControl& control : shortcut->controls()) {
+            if (control == escape) return true;
+        }
+    }
+    return false;
+}
+
+bool levelIsRunning() { return Engine::current().findObjectOfType<LevelManager>() != nullptr; }
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(Script script) : script_(std::move(script)) {}
+
+void ScriptPlayer::frameStart() {
+    InputSystem* input = InputSystem::find();
+    if (input != nullptr) {
+        for (const InputEvent& e : nextFrame_) input->push(e);
+    }
+    nextFrame_.clear();
+    const std::optional<double> now = scriptTime();
+    if (!now) return;
+    const auto& events = script_.events();
+    while (next_ < events.size() && events[next_].t <= *now + TIME_TOLERANCE) {
+        // Counted first, so an action that throws is not played again next frame.
+        const std::size_t index = next_++;
+        play(index, input);
+    }
+}
+
+void ScriptPlayer::pressOnce(InputSystem* input, const InputEvent& down, const InputEvent& up) {
+    input->push(down);
+    nextFrame_.push_back(up);
+}
+
+void ScriptPlayer::play(std::size_t index, InputSystem* input) {
+    const ScriptEvent& event = script_.events()[index];
+    switch (event.action) {
+        case ScriptAction::Press:
+        case ScriptAction::Release:
+            if (input == nullptr) return skip(index, "there is no input system");
+            input->push(InputEvent::keyEvent(keyOf(*event.control), event.action == ScriptAction::Press));
+            return;
+        case ScriptAction::Tap: {
+            if (input == nullptr) return skip(index, "there is no input system");
+            const Vector2 centre{static_cast<float>(Screen::width()) * 0.5f,
+                                 static_cast<float>(Screen::height()) * 0.5f};
+            pressOnce(input, InputEvent::mouseButton(0, true, centre), InputEvent::mouseButton(0, false, centre));
+            return;
+        }
+        case ScriptAction::Pause:
+        case ScriptAction::Resume: {
+            const bool pause = event.action == ScriptAction::Pause;
+            if (ScriptActions::run(to_string(event.action))) return;
+            if (input != nullptr && escapeHasAButton()) {
+                pressOnce(input, InputEvent::keyEvent(KeyCode::Escape, true),
+                          InputEvent::keyEvent(KeyCode::Escape, false));
+                return;
+            }
+            if (!levelIsRunning()) return skip(index, "no pause button and no level here");
+            LevelManager::PauseGame(pause);
+            return;
+        }
+        case ScriptAction::GiveUp:
+            if (ScriptActions::run("giveup")) return;
+            if (!levelIsRunning()) return skip(index, "no level here to give up");
+            // What the pause screen's give-up button does: end the level, then let time run.
+            LevelManager::TryInvokeOnLevelEnded(LevelEndedReason::MissionAborted);
+            LevelManager::PauseGame(false);
+            return;
+        case ScriptAction::Next:
+        case ScriptAction::Revive:
+        case ScriptAction::Double:
+            if (!ScriptActions::run(to_string(event.action))) skip(index, "nothing on screen takes it");
+            return;
+    }
+}
+
+void ScriptPlayer::skip(std::size_t index, const char* why) {
+    const ScriptEvent& event = script_.events()[index];
+    skipped_.push_back({index, event.t, event.action});
+    Log::Warning("script: events[" + std::to_string(index) + "] (" + to_string(event.action) + " at " +
+                 nlohmann::json(event.t).dump() + " s) skipped: " + why);
+}
+
+}  // namespace gr

@@ -1,0 +1,67 @@
+#pragma once
+// Plays a Script into the running game through the same input path as the
+// player's fingers and keys: at the first frame whose unscaled time since
+// the first scene loaded has reached an entry's `t`, the entry becomes input
+// events for the InputSystem, applied that same frame.
+//
+//   press/release left, right, rockets  key LeftArrow, RightArrow, Space down/up
+//   tap                                 left mouse button (the finger) down at
+//                                       the screen's centre, up the next frame
+//   pause, resume                       a scene's "pause"/"resume" script action;
+//                                       else key Escape (down, up the next frame)
+//                                       when a key shortcut takes it (the pause
+//                                       and resume buttons); else the level's PauseGame
+//   giveup                              a scene's "giveup" action; else the level
+//                                       ends with MissionAborted and resumes
+//   next, revive, double                a scene's action of that name
+// An entry nothing in the running scenes can take is logged and listed as
+// skipped; the run goes on.
+//
+// Add it to the engine before the InputSystem, so what it pushes in a
+// frame's start is applied in that frame.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "app/Script.h"
+#include "app/ScriptClock.h"
+#include "platform/engine/EngineSystem.h"
+#include "platform/input/InputEvent.h"
+
+namespace gr {
+
+class InputSystem;
+
+class ScriptPlayer final : public EngineSystem {
+public:
+    struct Skipped {
+        std::size_t index = 0;  // entry of the script's events list
+        double t = 0;
+        ScriptAction action = ScriptAction::Tap;
+    };
+
+    explicit ScriptPlayer(Script script);
+
+    void frameStart() override;
+
+    // Every entry has been played, with the releases it left for a later frame.
+    bool finished() const { return next_ >= script_.events().size() && nextFrame_.empty(); }
+    std::size_t played() const { return next_; }
+    const std::vector<Skipped>& skipped() const { return skipped_; }
+    // Seconds of unscaled time since the first scene loaded; none before.
+    std::optional<double> scriptTime() const { return clock_.now(); }
+
+private:
+    void play(std::size_t index, InputSystem* input);
+    // Pushes now and queues the matching release for the next frame.
+    void pressOnce(InputSystem* input, const InputEvent& down, const InputEvent& up);
+    void skip(std::size_t index, const char* why);
+
+    Script script_;
+    std::size_t next_ = 0;
+    ScriptClock clock_;
+    std::vector<InputEvent> nextFrame_;
+    std::vector<Skipped> skipped_;
+};
+
+}  // namespace gr

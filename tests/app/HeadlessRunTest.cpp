@@ -1,0 +1,215 @@
+// Whole headless runs of the game scene through GameApp, as
+// `gravity-rover --headless --level N --script FILE --report FILE` does them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "content/JsonDocument.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sends the run a Ctrl-C after `seconds` of wall time unless cancelled first.
+class CtrlCAfter {
+public:
+    explicit CtrlCAfter(double seconds)
+        : thread_([this, seconds] {
+              const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+              while (!cancelled_ && std::chrono::steady_clock::now() < until) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+              if (!cancelled_) std::raise(SIGINT);
+          }) {}
+    ~CtrlCAfter() {
+        cancelled_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::thread thread_;
+};
+
+struct AppRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("gr-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Options levelRun(int level) const {
+        Options o;
+        o.headless = true;
+        o.level = level;
+        o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
+        o.dataDir = (dir / "data").string();
+        o.report = (dir / "report.json").string();
+        return o;
+    }
+    std::string scriptFile(const std::string& json) const {
+        const fs::path file = dir / "script.json";
+        std::ofstream(file) << json;
+        return file.string();
+    }
+    // A run that does not stop by itself within `watchdog` seconds is stopped
+    // with a Ctrl-C, which still writes its report.
+    AppRun run(const Options& options, double watchdog = 30.0) const {
+        std::ostringstream out;
+        std::ostringstream err;
+        AppRun r;
+        {
+            const CtrlCAfter ctrlC(watchdog);
+            r.exitCode = GameApp(options, "", out, err).run();
+        }
+        r.out = out.str();
+        r.err = err.str();
+        return r;
+    }
+    Json report() const {
+        std::ifstream in(dir / "report.json");
+        return in ? Json::parse(in) : Json();
+    }
+
+    fs::path dir;
+};
+
+constexpr const char* GIVE_UP = R"({"events": [
+    {"t": 0.5, "do": "tap"}, {"t": 1.0, "do": "tap"},
+    {"t": 2.0, "do": "press", "control": "right"},
+    {"t": 4.0, "do": "release", "control": "right"},
+    {"t": 4.5, "do": "pause"}, {"t": 5.0, "do": "giveup"} ]})";
+
+TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTime) {
+    Options options = levelRun(1);
+    options.script = scriptFile(GIVE_UP);
+    const AppRun first = run(options);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const Json a = report();
+    ASSERT_TRUE(a.is_object()) << first.err;
+    EXPECT_EQ(a["version"], 1);
+    EXPECT_EQ(a["level"], 1);
+    EXPECT_EQ(a["seed"], 1) << "headless runs have a fixed seed";
+    EXPECT_EQ(a["status"], "GameOver");
+    EXPECT_EQ(a["ended"], true);
+    EXPECT_EQ(a["reason"], "MissionAborted");
+    // Stopped by itself: once rated, or 2 s after the end where nothing rates yet.
+    EXPECT_GE(a["unscaledTime"].get<double>(), 5.0);
+    EXPECT_LE(a["unscaledTime"].get<double>(), 7.0 + 1e-6) << a.dump(1);
+    EXPECT_EQ(a["frames"].get<double>(), a["unscaledTime"].get<double>() * 60);
+    bool ended = false;
+    for (const Json& e : a["events"]) {
+        if (e["name"] == "OnLevelEnded") {
+            EXPECT_FALSE(ended) << "one end";
+            ended = true;
+            EXPECT_EQ(e["t"], 5.0);
+            EXPECT_EQ(e["args"], Json::array({"MissionAborted"}));
+        }
+    }
+    EXPECT_TRUE(ended) << a["events"].dump(1);
+    EXPECT_EQ(a["counters"]["diamondsTotal"].get<int>() > 0, true);
+    EXPECT_TRUE(a["player"].contains("levelReached"));
+    EXPECT_TRUE(a["skipped"].empty()) << a["skipped"].dump();
+
+    fs::remove(dir / "report.json");
+    fs::remove_all(dir / "data");
+    ASSERT_EQ(run(options).exitCode, 0);
+    const Json b = report();
+    EXPECT_EQ(b["stateHash"], a["stateHash"]);
+    EXPECT_EQ(b, a) << "the same content, script and seed give the same run";
+}
+
+TEST_F(HeadlessRunTest, ALevelPlayedOutStopsByItselfOnceItEndsAndIsRated) {
+    // The gas meter on the HUD is what ends a run nobody drives.
+#if !__has_include("ui/GameUI.h")
+    GTEST_SKIP() << "nothing ends an unscripted level until the HUD's gas meter is in the game";
+#endif
+    const AppRun r = run(levelRun(1), 60.0);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json j = report();
+    EXPECT_EQ(j["ended"], true) << "stopped by the watchdog, not by itself: " << j.dump(1);
+    EXPECT_TRUE(j.contains("reason"));
+    EXPECT_TRUE(j.contains("stars"));
+}
+
+TEST_F(HeadlessRunTest, CtrlCStopsTheRunAndTheReportIsStillWritten) {
+    const AppRun r = run(levelRun(2), 0.3);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const Json j = report();
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["level"], 2);
+    EXPECT_GT(j["frames"].get<int>(), 0);
+    EXPECT_FALSE(j.contains("skipped")) << "no script, no skipped list";
+}
+
+TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string report;
+        std::string message;
+    };
+    const std::string script = (dir / "script.json").string();
+    const std::vector<Case> cases = {
+        {"bad entry", R"({"events": [{"t": 1, "do": "press", "control": "up"}]})", "",
+         "gravity-rover: " + script + R"(: events[0].control: unknown control "up" (left, right, rockets))" + "\n"},
+        {"not JSON", "{\"events\": [", "", "gravity-rover: " + script + ": syntax error at line 1, column 13"},
+        {"report folder missing", "", (dir / "none" / "r.json").string(),
+         "gravity-rover: --report " + (dir / "none" / "r.json").string() + ": there is no folder " +
+             (dir / "none").string() + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options options = levelRun(1);
+        if (!c.script.empty()) options.script = scriptFile(c.script);
+        if (!c.report.empty()) options.report = c.report;
+        const AppRun r = run(options);
+        EXPECT_EQ(r.exitCode, EXIT_USAGE);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "data")) << "nothing ran, nothing was saved";
+    }
+    Options missing = levelRun(1);
+    missing.script = (dir / "nowhere.json").string();
+    const AppRun r = run(missing);
+    EXPECT_EQ(r.exitCode, EXIT_USAGE);
+    EXPECT_EQ(r.err, "gravity-rover: " + missing.script + ": cannot read the script file\n");
+}
+
+TEST_F(HeadlessRunTest, TheGameSceneRunsHeadlessWithoutPicturesShadersOrFonts) {
+    const fs::path content = dir / "content";
+    fs::create_directories(content);
+    for (const auto& entry : fs::directory_iterator(fs::path(GR_BUILD_DIR) / "content")) {
+        const std::string name = entry.path().filename().string();
+        if (name != "art" && name != "shaders" && name != "fonts") {
+            fs::create_symlink(entry.path(), content / name);
+        }
+    }
+    Options options = levelRun(3);
+    options.contentDir = content.string();
+    options.frames = 240;  // the preview and the start of play
+    const AppRun r = run(options);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(report()["frames"], 240);
+}
+
+}  // namespace
+}  // namespace gr

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/RunReport.h"
+#include "app/ScriptClock.h"
+#include "foundation/Errors.h"
+#include "level/LevelManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
+#include "vehicle/Vehicle.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RunReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LevelManager::levelHasEnded = false;
+        engine.registerScene("s", [](Scene&) {});
+        SceneManager::LoadScene("s");
+    }
+    void TearDown() override { LevelManager::levelHasEnded = false; }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.tick();
+    }
+
+    Engine engine;
+    ScriptClock clock;
+};
+
+TEST_F(RunReportTest, RecordsEveryLevelEventWithItsTimeAndArguments) {
+    const RunReport report(clock);
+    frames(30);  // 0.5 s after the load
+    LevelManager::OnGameStart.invoke();
+    LevelManager::OnCollectedDiamond.invoke(2);
+    LevelManager::OnGamePaused.invoke(true);
+    LevelManager::OnGameFreezed.invoke(false);
+    frames(60);
+    LevelManager::OnCollectedAllDiamonds.invoke();
+    LevelManager::OnPlayerEnteredPortal.invoke();
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::LevelCompleted);
+    LevelManager::OnLevelRated.invoke(LevelEndedReason::LevelCompleted, 3);
+    LevelManager::OnPlayerRevive.invoke();
+    LevelManager::OnPlayerRevived.invoke();
+
+    const Json events = RunReport::toJson(report.capture(7, 90))["events"];
+    EXPECT_EQ(events, Json::parse(R"([
+        {"t": 0.5, "name": "OnGameStart"},
+        {"t": 0.5, "name": "OnCollectedDiamond", "args": [2]},
+        {"t": 0.5, "name": "OnGamePaused", "args": [true]},
+        {"t": 0.5, "name": "OnGameFreezed", "args": [false]},
+        {"t": 1.5, "name": "OnCollectedAllDiamonds"},
+        {"t": 1.5, "name": "OnPlayerEnteredPortal"},
+        {"t": 1.5, "name": "OnLevelEnded", "args": ["LevelCompleted"]},
+        {"t": 1.5, "name": "OnLevelRated", "args": ["LevelCompleted", 3]},
+        {"t": 1.5, "name": "OnPlayerRevive"},
+        {"t": 1.5, "name": "OnPlayerRevived"}])"))
+        << events.dump(1);
+}
+
+TEST_F(RunReportTest, ALevelIsSettledOnceRatedOrTwoSecondsAfterAnEndWithoutRating) {
+    const RunReport report(clock);
+    EXPECT_FALSE(report.levelSettled());
+    LevelManager::levelHasEnded = true;
+    EXPECT_FALSE(report.levelSettled()) << "ended, but not by an OnLevelEnded this run";
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::OutOfGas);
+    frames(119);
+    EXPECT_FALSE(report.levelSettled());
+    frames(1);
+    EXPECT_TRUE(report.levelSettled()) << "2 s after the end with no rating";
+
+    LevelManager::levelHasEnded = false;  // a revive put a vehicle back in play
+    EXPECT_FALSE(report.levelSettled());
+    LevelManager::levelHasEnded = true;
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::PlayerDied);
+    frames(1);
+    EXPECT_FALSE(report.levelSettled()) << "a new end waits again";
+    LevelManager::OnLevelRated.invoke(LevelEndedReason::PlayerDied, 0);
+    EXPECT_TRUE(report.levelSettled());
+
+    const RunFacts facts = report.capture(1, 122);
+    EXPECT_EQ(facts.reason, LevelEndedReason::PlayerDied);
+    EXPECT_EQ(facts.stars, 0);
+}
+
+TEST_F(RunReportTest, TheVehicleInPlayIsCapturedFromItsBody) {
+    const RunReport report(clock);
+    EXPECT_FALSE(report.capture(1, 0).vehicle) << "no vehicle in play";
+    GameObject* object = GameObject::Create("Rover");
+    auto* body = object->AddComponent<Rigidbody2D>();
+    auto* vehicle = object->AddComponent<Vehicle>();
+    vehicle->rb = body;
+    body->setPosition({3.0f, -4.0f});
+    body->setRotation(45.0f);
+    body->setVelocity({1.0f, 2.0f});
+    body->setAngularVelocity(-30.0f);
+    DataAndReferencesManager::player = vehicle;
+    const std::optional<VehicleState> state = report.capture(1, 0).vehicle;
+    DataAndReferencesManager::player = nullptr;
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->position, Vector2(3.0f, -4.0f));
+    EXPECT_FLOAT_EQ(state->rotation, 45.0f);
+    EXPECT_EQ(state->velocity, Vector2(1.0f, 2.0f));
+    EXPECT_FLOAT_EQ(state->angularVelocity, -30.0f);
+}
+
+RunFacts fullFacts() {
+    RunFacts f;
+    f.level = 2;
+    f.seed = 7;
+    f.frames = 3600;
+    f.unscaledTime = 60.000000000001;
+    f.gameTime = 58.2;
+    f.status = GameStatus::GameOver;
+    f.ended = true;
+    f.reason = LevelEndedReason::OutOfGas;
+    f.stars = 0;
+    f.counters = RunCounters{4, 1, 2, 3, 0, 1, 3, 16};
+    f.playerCoins = 120;
+    f.levelReached = 2;
+    f.events = {{4.1, "OnGameStart", Json::array()}, {58.2, "OnLevelEnded", Json::array({"OutOfGas"})}};
+    f.vehicle = VehicleState{{1.5f, -2.0f}, 30.0f, {0.25f, 0.0f}, -90.0f};
+    return f;
+}
+
+TEST(RunReportJsonTest, TheReportHasItsFieldsInOrderAndLeavesOutWhatIsNotKnown) {
+    RunFacts facts = fullFacts();
+    facts.skipped = std::vector<ScriptPlayer::Skipped>{{5, 12.5, ScriptAction::Revive}};
+    const Json j = RunReport::toJson(facts);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "level", "seed", "frames", "unscaledTime", "gameTime",
+                                              "status", "ended", "reason", "stars", "counters", "player", "events",
+                                              "skipped", "stateHash"}));
+    EXPECT_EQ(j["version"], 1);
+    EXPECT_EQ(j["unscaledTime"], 60.0) << "to the microsecond";
+    EXPECT_EQ(j["status"], "GameOver");
+    EXPECT_EQ(j["reason"], "OutOfGas");
+    EXPECT_EQ(j["counters"], Json::parse(R"({"coins": 4, "flips": 1, "hits": 2, "planetsVisited": 3, "revives": 0,
+        "diamondsCollected": 1, "diamondsTotal": 3, "coinsBudget": 16})"));
+    EXPECT_EQ(j["player"], Json::parse(R"({"coins": 120, "levelReached": 2})"));
+    EXPECT_EQ(j["events"][1], Json::parse(R"({"t": 58.2, "name": "OnLevelEnded", "args": ["OutOfGas"]})"));
+    EXPECT_EQ(j["skipped"], Json::parse(R"([{"index": 5, "t": 12.5, "do": "revive"}])"));
+
+    // A run outside a level, before any end and rating, with no script.
+    RunFacts bare;
+    bare.seed = 1;
+    bare.frames = 5;
+    keys.clear();
+    const Json bareJson = RunReport::toJson(bare);
+    for (const auto& [key, value] : bareJson.items()) keys.push_back(key);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"version", "seed", "frames", "unscaledTime", "gameTime", "events", "stateHash"}));
+}
+
+TEST(RunReportJsonTest, TheStateHashIsStableAndChangesWithAnyCounterOrThePose) {
+    const std::string hash = RunReport::stateHash(fullFacts());
+    EXPECT_EQ(hash.size(), 16u);
+    EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos) << hash;
+    EXPECT_EQ(RunReport::stateHash(fullFacts()), hash);
+
+    RunFacts elsewhere = fullFacts();  // what the digest leaves out: times, events, the player's balance
+    elsewhere.frames = 1;
+    elsewhere.gameTime = 1;
+    elsewhere.events.clear();
+    elsewhere.playerCoins = 0;
+    EXPECT_EQ(RunReport::stateHash(elsewhere), hash);
+
+    const std::vector<std::pair<const char*, std::function<void(RunFacts&)>>> changes = {
+        {"coins", [](RunFacts& f) { f.counters->coins += 1; }},
+        {"flips", [](RunFacts& f) { f.counters->flips += 1; }},
+        {"hits", [](RunFacts& f) { f.counters->hits += 1; }},
+        {"planets", [](RunFacts& f) { f.counters->planetsVisited += 1; }},
+        {"revives", [](RunFacts& f) { f.counters->revives += 1; }},
+        {"diamonds", [](RunFacts& f) { f.counters->diamondsCollected = 2; }},
+        {"diamonds total", [](RunFacts& f) { f.counters->diamondsTotal += 1; }},
+        {"budget", [](RunFacts& f) { f.counters->coinsBudget += 1; }},
+        {"no counters", [](RunFacts& f) { f.counters.reset(); }},
+        {"x", [](RunFacts& f) { f.vehicle->position.x += 1e-5f; }},
+        {"y", [](RunFacts& f) { f.vehicle->position.y = 2.0f; }},
+        {"rotation", [](RunFacts& f) { f.vehicle->rotation = 31.0f; }},
+        {"velocity", [](RunFacts& f) { f.vehicle->velocity.y = 0.5f; }},
+        {"spin", [](RunFacts& f) { f.vehicle->angularVelocity = 90.0f; }},
+        {"no vehicle", [](RunFacts& f) { f.vehicle.reset(); }},
+    };
+    for (const auto& [what, change] : changes) {
+        RunFacts changed = fullFacts();
+        change(changed);
+        EXPECT_NE(RunReport::stateHash(changed), hash) << what;
+    }
+}
+
+TEST(RunReportJsonTest, TheReportIsWrittenWholeToItsFileOrToTheStream) {
+    const fs::path dir = fs::temp_directory_path() / "gr-run-report-test";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Json report = RunReport::toJson(fullFacts());
+    const fs::path file = dir / "report.json";
+    std::ofstream(file) << "an older report";
+    std::ostringstream out;
+    RunReport::write(report, file.string(), out);
+    EXPECT_TRUE(out.str().empty());
+    std::ifstream in(file);
+    EXPECT_EQ(Json::parse(in), report);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";
+
+    RunReport::write(report, "-", out);
+    EXPECT_EQ(Json::parse(out.str()), report);
+
+    const std::string nowhere = (dir / "no-folder" / "report.json").string();
+    try {
+        RunReport::write(report, nowhere, out);
+        FAIL() << "no error";
+    } catch (const GameError& e) {
+        EXPECT_EQ(std::string(e.what()), nowhere + ": cannot write the report there");
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gr

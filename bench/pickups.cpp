@@ -84,8 +84,8 @@ struct PickUpLevel {
 void measure(benchmark::State& state, PickUpLevel& level) {
     const long before = gr::bench::allocationCount();
     for (auto _ : state) level.engine.tick();
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(gr::bench::allocationCount() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(gr::bench::allocationCount() - before) /
+                                                        static_cast<double>(state.iterations()));
 }
 
 void BM_FrameWithoutPickUpBehaviours(benchmark::State& state) {

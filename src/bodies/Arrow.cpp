@@ -11,6 +11,25 @@
 
 namespace gr {
 
+Arrow* Arrow::Create(Transform& parent, const Sprite* picture, Portal* target) {
+    GameObject& object = parent.gameObject().CreateChild("Arrow");
+    object.setLayer(parent.gameObject().layer());
+    auto* rect = object.AddComponent<RectTransform>();
+    // Interface pictures show 100 / pixelsPerUnit canvas units per pixel.
+    const Vector2 size = picture != nullptr
+                             ? Vector2{picture->pixelWidth, picture->pixelHeight} * (100.0f / picture->pixelsPerUnit)
+                             : Vector2{64.0f, 64.0f};
+    rect->pin({0.5f, 0.5f}, size);
+    auto* shown = object.AddComponent<UIImage>();
+    shown->sprite = picture;
+    shown->raycastTarget = false;
+    shown->color.a = 0.0f;
+    auto* arrow = object.AddComponent<Arrow>();
+    arrow->image = shown;
+    arrow->portal = target;
+    return arrow;
+}
+
 void Arrow::Start() {
     if (portal) {
         portalSubscriptions_ += portal->OnInvisible.subscribe([this] { Enable(); });

@@ -32,6 +32,15 @@ public:
     Arrow() = default;
     Arrow(const Arrow& other) : Behaviour(other), portal(other.portal), image(other.image), follow(other.follow) {}
 
+    // Name of the arrow's picture.
+    static constexpr const char* SPRITE_NAME = "portal-arrow";
+
+    // Builds the HUD's arrow under `parent` (an object on the HUD canvas):
+    // the picture at its pixel size (64 x 64 without a sprite), hidden, and
+    // the behaviour pointing at `target` (which may be set later, before
+    // the arrow's first frame).
+    static Arrow* Create(Transform& parent, const Sprite* picture, Portal* target);
+
     // Fades the arrow in and starts following the portal.
     void Enable();
     // Turns the arrow towards the target and puts it on the screen-edge

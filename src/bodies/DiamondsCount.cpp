@@ -27,7 +27,7 @@ void DiamondsCount::UpdateCount(std::int32_t remaining) {
     if (text) text->text = std::to_string(remaining);
 }
 
-void DiamondsCount::fadePanel(float alpha, float duration, std::function<void()> onComplete) {
+void DiamondsCount::fadePanel(float alpha, float duration, const std::function<void()>& onComplete) {
     bool first = true;
     for (Graphic* graphic : rectTransform->gameObject().GetComponentsInChildren<Graphic>(true)) {
         TweenPtr tween = Tweens::Fade(*graphic, alpha, duration);

@@ -4,6 +4,7 @@
 // of the screen while it fades. After the last diamond it shows the
 // all-collected text instead of a number.
 #include <cstdint>
+#include <functional>
 
 #include "foundation/Event.h"
 #include "foundation/Vector.h"
@@ -54,7 +55,7 @@ public:
 private:
     void OnDiamondCollected(std::int32_t remaining);
     // Fades every picture and text of the panel; the callback runs once.
-    void fadePanel(float alpha, float duration, std::function<void()> onComplete);
+    void fadePanel(float alpha, float duration, const std::function<void()>& onComplete);
 
     Subscription collectedSubscription_;
 };

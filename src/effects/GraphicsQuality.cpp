@@ -44,7 +44,9 @@ void GraphicsQuality::SetValue(int index) {
 
 std::vector<std::string> GraphicsQuality::Labels() {
     std::vector<std::string> labels;
-    for (const GlowQuality level : Glow::LEVELS) labels.push_back(ExtensionMethods::ToSentence(std::string(Glow::name(level))));
+    labels.reserve(Glow::LEVELS.size());
+    for (const GlowQuality level : Glow::LEVELS)
+        labels.push_back(ExtensionMethods::ToSentence(std::string(Glow::name(level))));
     return labels;
 }
 

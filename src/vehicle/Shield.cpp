@@ -12,9 +12,9 @@
 namespace gr {
 
 std::vector<Field> Shield::fields() {
-    return {field("vehicle", &Shield::vehicle),     field("sprite", &Shield::sprite),
-            field("col", &Shield::col),             field("rb", &Shield::rb),
-            field("shield", &Shield::shield),       field("defaultProperties", &Shield::defaultProperties)};
+    return {field("vehicle", &Shield::vehicle), field("sprite", &Shield::sprite),
+            field("col", &Shield::col),         field("rb", &Shield::rb),
+            field("shield", &Shield::shield),   field("defaultProperties", &Shield::defaultProperties)};
 }
 
 Shield* Shield::Create(const Sprite* bubble, int layer, Timer* shieldMeter) {
@@ -86,9 +86,7 @@ void Shield::AnimateAndEnable(float /*duration*/) {
     ScaleTo(OVERSHOOT)->SetEase(Ease::InCubic)->OnComplete(settle());
 }
 
-void Shield::Disappear() {
-    ScaleTo(0.0f)->SetEase(Ease::InCubic)->OnComplete(hide());
-}
+void Shield::Disappear() { ScaleTo(0.0f)->SetEase(Ease::InCubic)->OnComplete(hide()); }
 
 // The steps that run when a scaling tween ends. The tweens are on the
 // bubble's transform, so they die with the bubble and never outlive it.

@@ -1,6 +1,7 @@
 #include "vehicle/VehicleController.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bodies/Collectable.h"
 #include "effects/GlowManager.h"
@@ -29,6 +30,12 @@ namespace {
 int planetLayer() {
     const Database* database = DataAndReferencesManager::database;
     return database != nullptr ? database->planetLayer : Layers::PLANET;
+}
+
+// The body's own material, which the vehicle's other pictures share: the glow.
+std::shared_ptr<Material> bodyMaterial(Vehicle* v) {
+    if (v == nullptr || !v->spriteRenderer) return nullptr;
+    return GlowManager::MaterialOf(*v->spriteRenderer);
 }
 }  // namespace
 
@@ -344,13 +351,6 @@ Color VehicleController::topColor() const {
     // taken it away, the body still has a colour to return to.
     return LastingColors.empty() ? Color::black() : LastingColors.back();
 }
-
-namespace {
-std::shared_ptr<Material> bodyMaterial(Vehicle* v) {
-    if (v == nullptr || !v->spriteRenderer) return nullptr;
-    return GlowManager::MaterialOf(*v->spriteRenderer);
-}
-}  // namespace
 
 void VehicleController::LightUp(Color color) {
     GlowManager* glow = GlowManager::Instance();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -160,8 +161,8 @@ TEST(RunReportJsonTest, TheReportHasItsFieldsInOrderAndLeavesOutWhatIsNotKnown) 
     keys.clear();
     const Json bareJson = RunReport::toJson(bare);
     for (const auto& [key, value] : bareJson.items()) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"version", "seed", "frames", "unscaledTime", "gameTime", "events", "stateHash"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "seed", "frames", "unscaledTime", "gameTime", "events",
+                                              "stateHash"}));
 }
 
 TEST(RunReportJsonTest, TheStateHashIsStableAndChangesWithAnyCounterOrThePose) {
@@ -202,7 +203,7 @@ TEST(RunReportJsonTest, TheStateHashIsStableAndChangesWithAnyCounterOrThePose) {
 }
 
 TEST(RunReportJsonTest, TheReportIsWrittenWholeToItsFileOrToTheStream) {
-    const fs::path dir = fs::temp_directory_path() / "gr-run-report-test";
+    const fs::path dir = fs::temp_directory_path() / ("gr-run-report-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const Json report = RunReport::toJson(fullFacts());

@@ -19,10 +19,7 @@ protected:
         LevelHooks::gameSceneCamera = [this] { return camera; };
         GameObject& portalObject = *GameObject::Create("End Portal");
         portal = portalObject.AddComponent<Portal>();
-        GameObject& arrowObject = makeImage("Arrow", {0, 0}, {64, 64});
-        arrow = arrowObject.AddComponent<Arrow>();
-        arrow->portal = portal;
-        arrow->image = arrowObject.GetComponent<UIImage>();
+        arrow = Arrow::Create(canvas->transform(), nullptr, portal);
         frame();
     }
     ~ArrowTest() override { LevelHooks::reset(); }
@@ -38,6 +35,8 @@ protected:
 };
 
 TEST_F(ArrowTest, ItSitsOnTheScreenEllipseTowardsThePortalAndTurnsToIt) {
+    // The arrow is pinned at the canvas centre, so its anchored position is
+    // its offset from the middle of the screen.
     // The view is 10 units tall and 10 x 16/9 wide round the origin.
     const float halfWidth = 5.0f * 16.0f / 9.0f;
     const struct {
@@ -46,9 +45,12 @@ TEST_F(ArrowTest, ItSitsOnTheScreenEllipseTowardsThePortalAndTurnsToIt) {
         Vector2 screen;
         float turn;
     } cases[] = {
-        {"straight up", {0, 40}, {960, 540 + 0.4f * 1080}, 0},
-        {"to the right", {80, 0}, {960 + 0.4f * 1920, 540}, 270},
-        {"below on the left", {-3 * halfWidth, -15}, {960 - 0.4f * 1920 * std::sin(0.7853982f), 540 - 0.4f * 1080 * std::cos(0.7853982f)}, 135},
+        {"straight up", {0, 40}, {0, 0.4f * 1080}, 0},
+        {"to the right", {80, 0}, {0.4f * 1920, 0}, 270},
+        {"below on the left",
+         {-3 * halfWidth, -15},
+         {-0.4f * 1920 * std::sin(0.7853982f), -0.4f * 1080 * std::cos(0.7853982f)},
+         135},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,7 +72,7 @@ TEST_F(ArrowTest, ItFadesInAndFollowsWhileThePortalIsOutOfViewAndFadesOutWhenItC
     EXPECT_TRUE(arrow->follow);
     seconds(Arrow::FADE_TIME + 0.05f);
     EXPECT_FLOAT_EQ(alpha(), 1.0f);
-    EXPECT_NEAR(arrow->transform().localPosition().y, 540 + 0.4f * 1080, 0.5f);
+    EXPECT_NEAR(arrow->transform().localPosition().y, 0.4f * 1080, 0.5f);
 
     portal->OnVisible.invoke();
     seconds(Arrow::FADE_TIME * 0.5f);

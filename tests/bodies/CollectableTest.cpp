@@ -81,9 +81,9 @@ TEST_F(CollectableTest, TouchesThatPickNothingUp) {
     for (const IgnoredTouch& c : cases) {
         SCOPED_TRACE(c.name);
         Collectable::collect = c.collectSwitch;
-        for (Collectable* item : std::initializer_list<Collectable*>{
-                 &pickUp<Coin>({x, 0}, coinRecord), &pickUp<Diamond>({x, 0}, diamondRecord),
-                 &pickUp<PowerUp>({x, 0}, powerUpRecord)}) {
+        for (Collectable* item : std::initializer_list<Collectable*>{&pickUp<Coin>({x, 0}, coinRecord),
+                                                                     &pickUp<Diamond>({x, 0}, diamondRecord),
+                                                                     &pickUp<PowerUp>({x, 0}, powerUpRecord)}) {
             GameObject& car = vehicle({x, 0}, {"Part"}, c.layer);
             part(car).setIsTrigger(c.triggerPart);
             item->OnTriggerEnter2D(part(car));

@@ -13,9 +13,7 @@ namespace {
 
 class GraphicsQualityTest : public UiFixture {
 protected:
-    GraphicsQualityTest() : saved_(DataAndReferencesManager::store) {
-        DataAndReferencesManager::store = store;
-    }
+    GraphicsQualityTest() : saved_(DataAndReferencesManager::store) { DataAndReferencesManager::store = store; }
     ~GraphicsQualityTest() override { DataAndReferencesManager::store = saved_; }
 
     // The settings screen's drop-down with the component on it; started.

@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/TemplateLibrary.h"
+#include "platform/graphics/Glow.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/UIImage.h"
 #include "vehicle/ControllerFixture.h"
+#include "vehicle/GasTank.h"
 
 namespace gr::test {
 namespace {
@@ -397,6 +402,44 @@ TEST_F(ControllerTest, PositionsAreSampledTenTimesASecondOfRealTimeOnlyWhileTheG
         EXPECT_EQ(sampled.size(), count);
         EXPECT_EQ(controller->LastVehiclePosition(), known);
     }
+}
+
+// The level scene's driving pieces written as content, by their registered names.
+const char* const DRIVING = R"({
+  "name": "Driving",
+  "components": [ {"type": "VehicleController", "fields": {"leftGasBtn": "Left", "rightGasBtn": "Right"}} ],
+  "children": [
+    { "name": "Left", "components": [ {"type": "ButtonEx"} ] },
+    { "name": "Right", "components": [ {"type": "ButtonEx"} ] },
+    { "name": "Gas", "components": [ {"type": "GasTank", "fields": {"progressBar": "Gas/Bar", "automatic": false, "isPlaying": true}} ],
+      "children": [ { "name": "Bar", "components": [ {"type": "UIImage"} ] } ] },
+    { "name": "Camera", "components": [ {"type": "Glow"}, {"type": "GlowManager", "fields": {"glow": "Camera", "glowTime": 0.8, "glowEase": "OutBack"}} ] }
+  ]
+})";
+
+TEST(ControllerTemplateTest, TheControlsTheGasMeterAndTheGlowFaderReadFromContent) {
+    Engine engine;
+    TemplateLibrary templates;
+    GameObject* root = Instantiate(templates.loadText(DRIVING, "templates/driving.json", "driving"));
+    ASSERT_NE(root, nullptr);
+    auto* controller = root->GetComponent<VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->leftGasBtn.get(), root->transform().Find("Left")->gameObject().GetComponent<ButtonEx>());
+    EXPECT_EQ(controller->rightGasBtn.get(), root->transform().Find("Right")->gameObject().GetComponent<ButtonEx>());
+
+    GameObject& gas = root->transform().Find("Gas")->gameObject();
+    auto* tank = gas.GetComponent<GasTank>();
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->progressBar.get(), root->transform().Find("Gas/Bar")->gameObject().GetComponent<UIImage>());
+    EXPECT_FALSE(tank->automatic);
+    EXPECT_TRUE(tank->isPlaying);
+
+    auto* fader = root->transform().Find("Camera")->gameObject().GetComponent<GlowManager>();
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(GlowManager::Instance(), fader);
+    EXPECT_EQ(fader->glow.get(), fader->GetComponent<Glow>());
+    EXPECT_FLOAT_EQ(fader->glowTime, 0.8f);
+    EXPECT_EQ(fader->glowEase, Ease::OutBack);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 #include "progress/DataAndReferencesManager.h"
 #include "vehicle/BodyPart.h"
 #include "vehicle/Character.h"
+#include "vehicle/RocketProperties.h"
+#include "vehicle/VehicleProperties.h"
 #include "vehicle/Vehicle.h"
 
 namespace gr::test {
@@ -57,8 +59,9 @@ public:
     TemplateLibrary templates;
     TestGravity* gravity = nullptr;
 
-    // Loads everything; `problems` collects what went wrong.
-    explicit ShippedVehicles(Engine& /*engine*/) {
+    // Loads everything (sprites from `artFolder`: the built one has the
+    // pictures, the source one only their descriptions).
+    explicit ShippedVehicles(Engine& /*engine*/, const std::filesystem::path& artFolder = SHIPPED / "art") {
         ContentLoadResult result = loadContentDirectory(SHIPPED);
         if (!result.problems.empty()) {
             ADD_FAILURE() << result.problems.text();
@@ -66,7 +69,7 @@ public:
         }
         content = std::move(result.content);
         DataAndReferencesManager::database = &content->database();
-        sprites = SpriteRegistry::load(SHIPPED / "art");
+        sprites = SpriteRegistry::load(artFolder);
         SpriteRegistry::setCurrent(sprites.get());
         TemplateRecords::use(content.get());
         for (const std::string& problem : templates.loadDirectory(SHIPPED / "templates")) ADD_FAILURE() << problem;
@@ -148,6 +151,24 @@ public:
                 hook.setEnabled(true);
             }));
         }
+    }
+
+    // The level's rocket fitting: `record`'s rocket in every slot of the
+    // vehicle record's rocketLocations, and the set built from them.
+    void fitRockets(Vehicle& vehicle, const std::string& record) {
+        const auto* rocket = content->find<RocketProperties>(record);
+        EXPECT_NE(rocket, nullptr) << record;
+        std::vector<Ref<Rocket>> slots;
+        const auto& locations = vehicle.vehicleProperties->rocketLocations;
+        for (std::size_t i = 0; i < locations.size(); ++i) {
+            GameObject* go = Instantiate(*templates.find(rocket->template_.name), &vehicle.transform());
+            go->transform().setLocalPosition({locations[i].x, locations[i].y, 0.0f});
+            auto* fitted = go->GetComponent<Rocket>();
+            fitted->properties = rocket;
+            fitted->index = static_cast<int>(i);
+            slots.emplace_back(fitted);
+        }
+        vehicle.rockets.emplace(std::move(slots));
     }
 
     // What the level does once the start portal has emitted the vehicle:

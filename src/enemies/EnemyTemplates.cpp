@@ -41,7 +41,8 @@ std::vector<std::string> EnemyTemplates::addMissing(TemplateLibrary& library, co
     picture->sortingOrder = SHIP_ORDER;
     const SpriteRegistry* sprites = SpriteRegistry::current();
     picture->sprite = sprites != nullptr ? sprites->find(ENEMY_SHIP) : nullptr;
-    if (picture->sprite == nullptr) Log::Warning(std::string("enemy template \"") + ENEMY_SHIP + "\": no sprite of that name");
+    if (picture->sprite == nullptr)
+        Log::Warning(std::string("enemy template \"") + ENEMY_SHIP + "\": no sprite of that name");
 
     auto* body = root.AddComponent<Rigidbody2D>();
     body->setBodyType(RigidbodyType2D::Dynamic);

@@ -18,10 +18,12 @@
 #include "platform/engine/Time.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/GameUI.h"
 #include "ui/ScreenInterface.h"
 #include "vehicle/Rocket.h"
 #include "vehicle/Rockets.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
 
 namespace gr {
 
@@ -66,6 +68,7 @@ std::int32_t LevelManager::RateLevel(LevelEndedReason reason) {
 }
 
 void LevelManager::stopVehicle() {
+    if (vehicleController) vehicleController->setEnabled(false);
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get(); vehicle != nullptr && vehicle->rockets) {
         for (const Ref<Rocket>& rocket : vehicle->rockets->rockets) {
             if (!rocket) continue;  // an empty slot
@@ -99,6 +102,18 @@ void LevelManager::AddFlipBonus() {
     }
 }
 
+void LevelManager::DisplayFlipBonus(const Vehicle& vehicle) {
+    if (!gameUI || !vehicle.wheels.NoneWheelsOnGround()) return;
+    const std::int32_t amount = DataAndReferencesManager::database->coinsForFlip;
+    gameUI->PopUpPoints(BonusMessage(FLIP_BONUS_MESSAGE, amount), amount);
+}
+
+void LevelManager::DisplayUfoDestroyedBonus() {
+    if (!gameUI) return;
+    const std::int32_t amount = DataAndReferencesManager::database->coinsForDestroyedUfo;
+    gameUI->PopUpPoints(BonusMessage(UFO_DESTROYED_MESSAGE, amount), amount);
+}
+
 std::string LevelManager::BonusMessage(const char* title, std::int32_t amount) {
     return std::string(title) + Constants::NL + "+" + std::to_string(amount);
 }
@@ -112,7 +127,8 @@ void LevelManager::SpawnEnemies() {
         if (object == nullptr) continue;
         auto* ship = object->GetComponent<SpaceShip>();
         if (ship == nullptr) {
-            reportProblem(where, "the template \"" + level->enemies[i].properties->component.name + "\" has no SpaceShip");
+            reportProblem(where,
+                          "the template \"" + level->enemies[i].properties->component.name + "\" has no SpaceShip");
             Object::Destroy(object);
             continue;
         }

@@ -164,6 +164,9 @@ void LevelManager::SetUpVehicle(Vehicle& vehicle) {
     vehicleSubscriptions_ +=
         vehicle.OnOverturnTimeout.subscribe([] { TryInvokeOnLevelEnded(LevelEndedReason::Overturned); });
     vehicleSubscriptions_ += vehicle.OnFlip.subscribe([] { ++LevelFlipsCount; });
+    vehicleSubscriptions_ += vehicle.OnFlip.subscribe([this, self] {
+        if (self) DisplayFlipBonus(*self);
+    });
     vehicleSubscriptions_ += vehicle.OnFlip.subscribe([this] { AddFlipBonus(); });
     vehicleSubscriptions_ += vehicle.OnHit.subscribe([this, self](const Collision2D& contact) {
         if (self) Vehicle_OnHit(*self, contact);

@@ -9,8 +9,11 @@
 
 #include "bodies/Collectable.h"
 #include "level/LevelFixture.h"
+#include "level/VehicleLevelFixture.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
 #include "vehicle/Rocket.h"
@@ -216,6 +219,63 @@ TEST(LevelEndTest, AnyEndPutsOutEveryFittedRocketAndStopsTheRocketsMeter) {
         }
         EXPECT_EQ(fireAll, std::vector<bool>{false}) << to_string(reason);
     }
+}
+
+// A level with the player's vehicle in play and a HUD that shows its pop-up.
+struct PlayWorld : test::VehicleLevel {
+    LevelManager* manager = nullptr;
+    Vehicle* vehicle = nullptr;
+    Text* popUp = nullptr;
+
+    PlayWorld() {
+        GameObject& popUpObject = hud->gameObject().CreateChild("Pop-up");
+        hud->popUpPointsRect = popUpObject.AddComponent<RectTransform>();
+        popUp = popUpObject.AddComponent<Text>();
+        hud->popUpPointsText = popUp;
+        manager = &build();
+        vehicle = manager->InitiatePlayer();
+    }
+    std::int32_t coins() const { return player->Coins(); }
+};
+
+TEST(LevelEndTest, AFlipPaysItsBonusAlwaysAndShowsItOnlyWithNoWheelOnTheGround) {
+    for (const std::int32_t wheelsDown : {0, 1, 2}) {
+        PlayWorld world;
+        ASSERT_NE(world.vehicle, nullptr);
+        world.world.database.coinsForFlip = 15;
+        world.vehicle->wheels.landedWheelsCount = wheelsDown;
+        const std::int32_t before = world.coins();
+
+        world.vehicle->OnFlip.invoke();
+        EXPECT_EQ(LevelManager::LevelFlipsCount, 1) << wheelsDown;
+        EXPECT_EQ(world.coins(), before + 15) << wheelsDown;
+        EXPECT_EQ(world.popUp->text, wheelsDown == 0 ? "FLIP\n+15" : "") << wheelsDown;
+    }
+}
+
+TEST(LevelEndTest, TheUfoBonusShowsItsAmountAndPaysNothing) {
+    PlayWorld world;
+    world.world.database.coinsForDestroyedUfo = 120;
+    const std::int32_t before = world.coins();
+    world.manager->DisplayUfoDestroyedBonus();
+    EXPECT_EQ(world.popUp->text, "UFO DESTROYED!\n+120");
+    EXPECT_EQ(world.coins(), before);
+}
+
+TEST(LevelEndTest, TheEndOfARunInPlayStopsTheDrivingAndThePickUps) {
+    PlayWorld world;
+    ASSERT_NE(world.vehicle, nullptr);
+    world.vehicle->rockets->FireRockets(true);
+    Rocket* fitted = (*world.vehicle->rockets)[1];
+    ASSERT_TRUE(fitted->enabled());
+    ASSERT_TRUE(world.controller->enabled());
+
+    LevelManager::TryInvokeOnLevelEnded(LevelEndedReason::VehicleBroken);
+    EXPECT_FALSE(world.controller->enabled());
+    EXPECT_FALSE(fitted->enabled());
+    EXPECT_FALSE(Collectable::collect);
+    EXPECT_TRUE(LevelManager::levelHasEnded);
+    Collectable::collect = true;
 }
 
 }  // namespace

@@ -90,9 +90,7 @@ struct PreviewWorld : test::LevelWorld {
     }
 
     // Seconds the preview stays on each object after the opening blend.
-    float stop() const {
-        return database.diamondsShowtimeBlend.duration() + LevelManager::galaxyBoundsRadius * 0.006f;
-    }
+    float stop() const { return database.diamondsShowtimeBlend.duration() + LevelManager::galaxyBoundsRadius * 0.006f; }
     const Transform* followed() const { return cameras->oneTargetNearCamera->Follow.get(); }
     const Transform* startPortal() const { return &manager->sPortal->transform(); }
     void tap() { ScreenInterface::OnPointerClick.invoke(PointerEventData{}); }

@@ -148,8 +148,8 @@ SceneButton& menuButton(Transform& parent, const std::string& name, const char* 
     face.AddComponent<Button>();
     GameObject& iconObject = W::rect(face.transform(), "Icon", {0, 0.5f}, {124, 124}, {14, 4});
     W::image(iconObject, icon).raycastTarget = false;
-    Text& text = W::label(face.transform(), "Caption", caption, 56, {0, 0.5f}, {380, 120}, {160, 4},
-                          TextAnchor::MiddleLeft);
+    Text& text =
+        W::label(face.transform(), "Caption", caption, 56, {0, 0.5f}, {380, 120}, {160, 4}, TextAnchor::MiddleLeft);
     text.fontStyle = FontStyle::Bold;
     auto* floating = face.AddComponent<FloatingSceneButton>();
     floating->sceneToLoad = scene;
@@ -169,8 +169,7 @@ void addInterface() {
 
     SceneButton& levels = menuButton(root, "Levels", "button-rect-blue", "button-level-select", "LEVELS",
                                      HomeScene::LEVEL_SELECT, -330, 0.0f);
-    menuButton(root, "Vehicles", "button-rect-green", "button-shop", "VEHICLES", HomeScene::VEHICLE_SELECT, -510,
-               0.5f);
+    menuButton(root, "Vehicles", "button-rect-green", "button-shop", "VEHICLES", HomeScene::VEHICLE_SELECT, -510, 0.5f);
     menuButton(root, "Rockets", "button-rect", "button-rockets", "ROCKETS", HomeScene::ROCKET_SELECT, -690, 1.0f);
 
     Button& settings = W::iconButton(root, "Settings Button", "button-settings", {1, 1}, {140, 140}, {-216, -48});

@@ -5,8 +5,7 @@
 
 namespace gr {
 
-void startSwayAndPulse(Transform& t, float rotation, float rotationTime, float maxDelay, float scale,
-                       float scaleTime) {
+void startSwayAndPulse(Transform& t, float rotation, float rotationTime, float maxDelay, float scale, float scaleTime) {
     Tweens::LocalRotateZ(t, rotation, rotationTime)
         ->SetEase(Ease::InOutCubic)
         ->SetLoops(-1, LoopType::Yoyo)

@@ -2,7 +2,6 @@
 
 #include "level/Database.h"
 #include "level/LevelManager.h"
-#include "platform/tween/Tweens.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/PauseButton.h"
 #include "ui/SceneButton.h"
@@ -21,21 +20,16 @@ void PauseUI::Enable(bool active) {
         gameObject().SetActive(true);
         if (box == nullptr) return;
         box->SetActive(true);
-        Transform& t = box->transform();
-        Tweens::Kill(&t);  // a close still running would hide the screen again
-        t.setLocalScale(Vector3::zero());
-        Tweens::Scale(t, Vector3::one(), POP_UP_TIME)->SetUpdate(true);
+        ScreenWidgets::openPanel(box->transform(), POP_UP_TIME);
         return;
     }
     if (box == nullptr) {
         gameObject().SetActive(false);
         return;
     }
-    Transform& t = box->transform();
-    Tweens::Kill(&t);
     Ref<PauseUI> self(this);
     Ref<GameObject> boxRef(box);
-    Tweens::Scale(t, Vector3::zero(), POP_UP_TIME)->SetUpdate(true)->OnComplete([self, boxRef] {
+    ScreenWidgets::closePanel(box->transform(), POP_UP_TIME, [self, boxRef] {
         if (GameObject* b = boxRef.get()) b->SetActive(false);
         if (PauseUI* p = self.get()) p->gameObject().SetActive(false);
     });
@@ -50,13 +44,10 @@ void PauseUI::handlePointerClick(PointerEventData& /*eventData*/) { LevelManager
 
 PauseUI& PauseUI::Create(Transform& parent) {
     using W = ScreenWidgets;
-    GameObject& root = W::fill(parent, "Pause Screen");
-    root.AddComponent<UIImage>()->color = COVER;
-    GameObject& box = W::rect(root.transform(), "Panel", {0.5f, 0.5f}, PANEL_SIZE);
-    W::image(box, "panel", UIImage::Type::Sliced);
+    const W::Dialog dialog = W::dialog(parent, "Pause Screen", COVER, PANEL_SIZE, "PAUSED", 80);
+    GameObject& root = *dialog.root;
+    GameObject& box = *dialog.panel;
     Transform& inside = box.transform();
-    Text& title = W::label(inside, "Title", "PAUSED", 80, {0.5f, 1}, {PANEL_SIZE.x - 100, 120}, {0, -50});
-    title.fontStyle = FontStyle::Bold;
 
     Button& resume =
         W::textButton(inside, "Resume Button", "button-rect-green", {0.5f, 1}, {460, 120}, {0, -200}, "RESUME");
@@ -64,7 +55,8 @@ PauseUI& PauseUI::Create(Transform& parent) {
     Button& home = W::textButton(inside, "Home Button", "button-rect-blue", {0.5f, 1}, {460, 120}, {0, -340}, "HOME");
     auto* toHome = home.gameObject().AddComponent<SceneButton>();
     if (const Database* db = DataAndReferencesManager::database) toHome->sceneToLoad = db->homeScene;
-    Button& giveUp = W::textButton(inside, "Give Up Button", "button-rect", {0.5f, 1}, {460, 120}, {0, -480}, "GIVE UP");
+    Button& giveUp =
+        W::textButton(inside, "Give Up Button", "button-rect", {0.5f, 1}, {460, 120}, {0, -480}, "GIVE UP");
     giveUp.gameObject().AddComponent<GiveUpButton>();
 
     auto* pause = root.AddComponent<PauseUI>();

@@ -1,7 +1,6 @@
 #include "ui/PopUp.h"
 
 #include "level/LevelManager.h"
-#include "platform/tween/Tweens.h"
 #include "ui/ScreenWidgets.h"
 
 namespace gr {
@@ -73,12 +72,7 @@ void PopUp::SetData(const std::optional<std::string>& headerText, const std::opt
 }
 
 void PopUp::AnimatePopUp() {
-    GameObject* box = panel.get();
-    if (box == nullptr) return;
-    Transform& t = box->transform();
-    Tweens::Kill(&t);  // a close still running would hide the pop-up again
-    t.setLocalScale(Vector3::zero());
-    Tweens::Scale(t, Vector3::one(), POP_UP_TIME)->SetUpdate(true);
+    if (GameObject* box = panel.get()) ScreenWidgets::openPanel(box->transform(), POP_UP_TIME);
 }
 
 void PopUp::Close() {
@@ -88,10 +82,8 @@ void PopUp::Close() {
         Disable();
         return;
     }
-    Transform& t = box->transform();
-    Tweens::Kill(&t);
     Ref<PopUp> self(this);
-    Tweens::Scale(t, Vector3::zero(), POP_UP_TIME)->SetUpdate(true)->OnComplete([self] {
+    ScreenWidgets::closePanel(box->transform(), POP_UP_TIME, [self] {
         if (PopUp* p = self.get()) p->Disable();
     });
 }
@@ -114,13 +106,10 @@ void PopUp::handlePointerClick(PointerEventData& /*eventData*/) {
 
 PopUp& PopUp::Create(Transform& parent) {
     using W = ScreenWidgets;
-    GameObject& root = W::fill(parent, "Pop Up");
-    root.AddComponent<UIImage>()->color = COVER;
-    GameObject& box = W::rect(root.transform(), "Panel", {0.5f, 0.5f}, PANEL_SIZE);
-    W::image(box, "panel", UIImage::Type::Sliced);
+    const W::Dialog dialog = W::dialog(parent, "Pop Up", COVER, PANEL_SIZE, "", 64);
+    GameObject& root = *dialog.root;
+    GameObject& box = *dialog.panel;
     Transform& inside = box.transform();
-    Text& title = W::label(inside, "Header", "", 64, {0.5f, 1}, {PANEL_SIZE.x - 120, 100}, {0, -50});
-    title.fontStyle = FontStyle::Bold;
     GameObject& pictureObject = W::rect(inside, "Image", {0, 0.5f}, {240, 240}, {80, 20});
     auto* picture = pictureObject.AddComponent<UIImage>();
     picture->preserveAspect = true;
@@ -130,7 +119,7 @@ PopUp& PopUp::Create(Transform& parent) {
 
     auto* popUp = root.AddComponent<PopUp>();
     popUp->panel = &box;
-    popUp->header = &title;
+    popUp->header = dialog.title;
     popUp->description = &words;
     popUp->image = picture;
     popUp->button = &ok;

@@ -2,6 +2,7 @@
 
 #include "level/Layers.h"
 #include "platform/graphics/SpriteRegistry.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gr {
@@ -69,6 +70,29 @@ Button& ScreenWidgets::iconButton(Transform& parent, const std::string& name, co
     GameObject& go = rect(parent, name, anchor, size, offset);
     image(go, spriteName);
     return *go.AddComponent<Button>();
+}
+
+ScreenWidgets::Dialog ScreenWidgets::dialog(Transform& parent, const std::string& name, Color cover, Vector2 panelSize,
+                                            const std::string& title, float titleSize) {
+    GameObject& root = fill(parent, name);
+    root.AddComponent<UIImage>()->color = cover;
+    GameObject& box = rect(root.transform(), "Panel", {0.5f, 0.5f}, panelSize);
+    image(box, "panel", UIImage::Type::Sliced);
+    Text& heading =
+        label(box.transform(), "Title", title, titleSize, {0.5f, 1}, {panelSize.x - 120, titleSize * 1.5f}, {0, -50});
+    heading.fontStyle = FontStyle::Bold;
+    return {&root, &box, &heading};
+}
+
+void ScreenWidgets::openPanel(Transform& panel, float seconds) {
+    Tweens::Kill(&panel);  // a close still running would hide it again
+    panel.setLocalScale(Vector3::zero());
+    Tweens::Scale(panel, Vector3::one(), seconds)->SetUpdate(true);
+}
+
+void ScreenWidgets::closePanel(Transform& panel, float seconds, std::function<void()> closed) {
+    Tweens::Kill(&panel);
+    Tweens::Scale(panel, Vector3::zero(), seconds)->SetUpdate(true)->OnComplete(std::move(closed));
 }
 
 }  // namespace gr

@@ -3,6 +3,7 @@
 // rectangles, labels, pictures and buttons of the art set. Positions are in
 // canvas units of the reference screen (1080 tall), measured from the
 // anchor point given (fractions of the parent, (0, 0) bottom-left).
+#include <functional>
 #include <string>
 
 #include "foundation/Color.h"
@@ -18,6 +19,14 @@ namespace gr {
 
 class ScreenWidgets {
 public:
+    // A box over a dimmed screen: the full-screen cover (which catches the
+    // taps around the box), the panel in the middle and its title.
+    struct Dialog {
+        GameObject* root;
+        GameObject* panel;
+        Text* title;
+    };
+
     // The ink of the art set's outlines, and the light text on it.
     static constexpr Color INK{0.110f, 0.090f, 0.200f, 1.0f};
     static constexpr Color LIGHT{0.96f, 0.95f, 1.0f, 1.0f};
@@ -42,6 +51,14 @@ public:
     // A button that is just its picture.
     static Button& iconButton(Transform& parent, const std::string& name, const char* spriteName, Vector2 anchor,
                               Vector2 size, Vector2 offset = {});
+    static Dialog dialog(Transform& parent, const std::string& name, Color cover, Vector2 panelSize,
+                         const std::string& title, float titleSize);
+
+    // Scales a panel from nothing to full size, or down to nothing and then
+    // runs `closed`, over `seconds` of unscaled time (so it plays while the
+    // game is paused). Either stops a scaling still running.
+    static void openPanel(Transform& panel, float seconds);
+    static void closePanel(Transform& panel, float seconds, std::function<void()> closed);
 };
 
 }  // namespace gr

@@ -67,8 +67,8 @@ TEST_F(HomeTest, TheWayToLevelSelectShowsOnlyWhenTheCurrentVehicleHasARocket) {
     };
     const Case cases[] = {
         {"a fresh player: the rover with a rocket on each mount", [](PlayerData&, const VehicleProperties*) {}, true},
-        {"the buggy, which has no rocket mount",
-         [](PlayerData& p, const VehicleProperties* b) { p.AddVehicle(*b); }, false},
+        {"the buggy, which has no rocket mount", [](PlayerData& p, const VehicleProperties* b) { p.AddVehicle(*b); },
+         false},
         {"the rover with its rockets taken off (the scene's data manager fits them again)",
          [](PlayerData& p, const VehicleProperties*) {
              p.EquipRocket(nullptr, 0);

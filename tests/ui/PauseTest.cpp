@@ -22,8 +22,8 @@ class PauseTest : public ScreenFixture {
 protected:
     PauseTest() {
         LevelManager::status = GameStatus::GameInProgress;
-        subs += LevelManager::OnGamePaused.subscribe(
-            [this](bool paused) { log.push_back(paused ? "paused" : "resumed"); });
+        subs +=
+            LevelManager::OnGamePaused.subscribe([this](bool paused) { log.push_back(paused ? "paused" : "resumed"); });
         subs += LevelManager::OnLevelEnded.subscribe(
             [this](LevelEndedReason reason) { log.push_back(std::string("ended ") + to_string(reason)); });
         makeButton("Pause", PAUSE)->gameObject().AddComponent<PauseButton>();

@@ -127,8 +127,8 @@ TEST_F(PopUpTest, ATapOnThePopUpClosesItOnlyWhenScreenTapToCloseIsSet) {
     };
     for (const Case c : {Case{true, OUTSIDE, true}, Case{true, PANEL, true}, Case{false, OUTSIDE, false},
                          Case{false, PANEL, false}, Case{false, BUTTON, true}}) {
-        SCOPED_TRACE(testing::Message() << "screenTapToClose " << c.screenTapToClose << ", tap at " << c.tapAt.x
-                                        << ", " << c.tapAt.y);
+        SCOPED_TRACE(testing::Message() << "screenTapToClose " << c.screenTapToClose << ", tap at " << c.tapAt.x << ", "
+                                        << c.tapAt.y);
         popUp.screenTapToClose = c.screenTapToClose;
         popUp.Show();
         frame(13);

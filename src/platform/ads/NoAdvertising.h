@@ -7,17 +7,21 @@
 
 namespace gr {
 
-class NoAdvertising final : public IAdvertising {
+// A banner that is nowhere but remembers whether it is shown.
+class RememberedBanner : public IAdvertising {
 public:
-    bool IsRewardedAdLoaded() const override { return false; }
-    bool ShowRewardedAd(Callback /*onRewardEarned*/, Callback /*onClosed*/) override { return false; }
-
     void ShowBanner() override { bannerVisible_ = true; }
     void HideBanner() override { bannerVisible_ = false; }
     bool IsBannerVisible() const override { return bannerVisible_; }
 
 private:
     bool bannerVisible_ = false;
+};
+
+class NoAdvertising final : public RememberedBanner {
+public:
+    bool IsRewardedAdLoaded() const override { return false; }
+    bool ShowRewardedAd(Callback /*onRewardEarned*/, Callback /*onClosed*/) override { return false; }
 };
 
 }  // namespace gr

@@ -4,11 +4,11 @@
 // `loaded` says so, and showing it pays the reward (unless `rewardOnShow`
 // is off, as when the player closes it early), closes it and, like a real
 // network, leaves no advertisement loaded until `loaded` is set again.
-#include "platform/ads/IAdvertising.h"
+#include "platform/ads/NoAdvertising.h"
 
 namespace gr {
 
-class SimulatedAdvertising final : public IAdvertising {
+class SimulatedAdvertising final : public RememberedBanner {
 public:
     bool loaded = true;
     bool rewardOnShow = true;
@@ -24,13 +24,6 @@ public:
         if (onClosed) onClosed();
         return true;
     }
-
-    void ShowBanner() override { bannerVisible_ = true; }
-    void HideBanner() override { bannerVisible_ = false; }
-    bool IsBannerVisible() const override { return bannerVisible_; }
-
-private:
-    bool bannerVisible_ = false;
 };
 
 }  // namespace gr

@@ -39,8 +39,8 @@ TEST(AdvertisingTest, AnInstalledNetworkIsTheOneScenesReachUntilItIsRemoved) {
         network.rewardOnShow = c.rewardOnShow;
         Log log;
         ASSERT_TRUE(Advertising::current().IsRewardedAdLoaded());
-        EXPECT_TRUE(Advertising::current().ShowRewardedAd([&] { log.push_back("reward"); },
-                                                          [&] { log.push_back("closed"); }));
+        EXPECT_TRUE(
+            Advertising::current().ShowRewardedAd([&] { log.push_back("reward"); }, [&] { log.push_back("closed"); }));
         EXPECT_EQ(log, c.expected);
         EXPECT_FALSE(Advertising::current().IsRewardedAdLoaded()) << "a shown advertisement is used up";
         EXPECT_FALSE(Advertising::current().ShowRewardedAd([&] { log.push_back("again"); }, nullptr));

@@ -92,6 +92,34 @@ TEST_F(HomeTest, TheWayToLevelSelectShowsOnlyWhenTheCurrentVehicleHasARocket) {
     }
 }
 
+TEST_F(HomeTest, EveryWayFromTheHomeScreenFadesToItsScreenAndThatScreensBackButtonHome) {
+    struct Case {
+        Vector2 tapAt;  // the button's middle on the 1920 x 1080 screen, from the bottom left
+        std::string scene;
+    };
+    const Case cases[] = {
+        {{376, 675}, HomeScene::LEVEL_SELECT},
+        {{376, 495}, HomeScene::VEHICLE_SELECT},
+        {{376, 315}, HomeScene::ROCKET_SELECT},
+        {{1634, 962}, database().settingsScene},
+    };
+    constexpr Vector2 BACK{118, 962};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        loadHome();
+        tap(c.tapAt);
+        frame(62);
+        EXPECT_EQ(engine.activeScene().name(), HomeScene::NAME) << "the fade-in covers the screen and takes the tap";
+        tap(c.tapAt);
+        frame(62);
+        EXPECT_EQ(engine.activeScene().name(), c.scene);
+        frame(62);
+        tap(BACK);
+        frame(62);
+        EXPECT_EQ(engine.activeScene().name(), HomeScene::NAME);
+    }
+}
+
 TEST_F(HomeTest, PlayTossesTheDemonstrationVehicleAndFadesStraightToTheGameScene) {
     loadHome();
     frame(62);  // uncovered

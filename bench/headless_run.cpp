@@ -19,6 +19,7 @@
 #include "content/Content.h"
 #include "content/ContentLoader.h"
 #include "level/Level.h"
+#include "support/TempDirectory.h"
 
 namespace {
 
@@ -75,9 +76,8 @@ void HeadlessRun(benchmark::State& state) {
         state.SkipWithError("the content has no level");
         return;
     }
-    const fs::path work = fs::temp_directory_path() / "gr-bench-headless-run";
-    fs::remove_all(work);
-    fs::create_directories(work);
+    const gr::bench::TempDirectory temp("gr-bench-headless-run");
+    const fs::path& work = temp.path();
     std::ofstream(work / "drive.json") << drivingScript();
 
     gr::Options options;
@@ -111,7 +111,6 @@ void HeadlessRun(benchmark::State& state) {
     state.counters["x_realtime"] = speed;
     std::cout << "headless_run: " << level->name << ", " << PLAY_SECONDS << " s of play in " << perRun
               << " s: " << speed << " times real time (goal: 500)\n";
-    fs::remove_all(work);
 }
 BENCHMARK(HeadlessRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

@@ -168,8 +168,7 @@ int GameApp::run() {
     if (!options_.report.empty() && options_.report != "-") {
         const std::filesystem::path folder = std::filesystem::path(options_.report).parent_path();
         if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-            err_ << "gravity-rover: --report " << options_.report << ": there is no folder " << folder.string()
-                 << "\n";
+            err_ << "gravity-rover: --report " << options_.report << ": there is no folder " << folder.string() << "\n";
             return EXIT_USAGE;
         }
     }

@@ -8,6 +8,11 @@
 // Application::Quit() ends the run after the current frame; headless
 // runs and runs with no display to show on (the offscreen driver) advance a
 // fixed 1/60 s per frame as fast as they can, so they repeat exactly.
+//
+// Scripted runs: --script feeds a checked timeline into the input system
+// (ScriptPlayer); --report writes the RunReport when the run stops; a
+// headless run with neither --frames nor --seconds stops by itself once its
+// level has ended and been rated and the script is done.
 #include <cstdint>
 #include <iosfwd>
 #include <memory>

@@ -12,11 +12,11 @@
 #include "foundation/Errors.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 
@@ -55,8 +55,6 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
-const GameObject* playerVehicleObject();
-
 }  // namespace
 
 RunReport::RunReport(const ScriptClock& clock) : clock_(clock) {
@@ -93,10 +91,10 @@ bool RunReport::levelSettled() const {
     return clock_.now().value_or(0.0) - *endedAt_ >= UNRATED_END_WAIT - TIME_TOLERANCE;
 }
 
-VehicleState RunReport::stateOf(const GameObject& vehicle) {
+VehicleState RunReport::stateOf(const Vehicle& vehicle) {
     VehicleState state;
-    const Rigidbody2D* body = vehicle.GetComponent<Rigidbody2D>();
-    if (body == nullptr) body = vehicle.GetComponentInChildren<Rigidbody2D>(true);
+    const Rigidbody2D* body = vehicle.rb.get();
+    if (body == nullptr) body = vehicle.GetComponent<Rigidbody2D>();
     if (body != nullptr) {
         state.position = body->position();
         state.rotation = body->rotation();
@@ -141,7 +139,7 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
         facts.playerCoins = player->Coins();
         facts.levelReached = player->LevelReached();
     }
-    if (const GameObject* vehicle = playerVehicleObject()) facts.vehicle = stateOf(*vehicle);
+    if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
     return facts;
 }
 
@@ -244,11 +242,5 @@ void RunReport::write(const Json& report, const std::string& path, std::ostream&
         throw GameError(path + ": cannot write the report there (" + ec.message() + ")");
     }
 }
-
-namespace {
-
-const GameObject* playerVehicleObject() { return nullptr; }
-
-}  // namespace
 
 }  // namespace gr

@@ -31,7 +31,7 @@
 
 namespace gr {
 
-class GameObject;
+class Vehicle;
 
 // The vehicle's main body at the stop: world position, rotation in degrees,
 // velocity in units per second, angular velocity in degrees per second.
@@ -97,9 +97,8 @@ public:
 
     // The game's state now, with the run's seed and frame count.
     RunFacts capture(std::uint64_t seed, std::int64_t frames) const;
-    // The vehicle's main body (its own 2D body, else the first in its
-    // children, else its transform at rest).
-    static VehicleState stateOf(const GameObject& vehicle);
+    // The vehicle's body (its rigid body, else its transform at rest).
+    static VehicleState stateOf(const Vehicle& vehicle);
 
     static Json toJson(const RunFacts& facts);
     // 16 hex digits over the vehicle state and the counters.

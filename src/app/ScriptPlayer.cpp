@@ -23,9 +23,12 @@ constexpr double TIME_TOLERANCE = 1e-6;
 
 KeyCode keyOf(ScriptControl control) {
     switch (control) {
-        case ScriptControl::Left: return KeyCode::LeftArrow;
-        case ScriptControl::Right: return KeyCode::RightArrow;
-        case ScriptControl::Rockets: return KeyCode::Space;
+        case ScriptControl::Left:
+            return KeyCode::LeftArrow;
+        case ScriptControl::Right:
+            return KeyCode::RightArrow;
+        case ScriptControl::Rockets:
+            return KeyCode::Space;
     }
     return KeyCode::None;
 }

@@ -12,7 +12,31 @@ void AssetCatalog::skip(AssetKind kind) { known_.erase(kind); }
 
 bool AssetCatalog::accepts(AssetKind kind, const std::string& name) const {
     const auto it = known_.find(kind);
-    return it == known_.end() || it->second.count(name) != 0;
+    if (it == known_.end() || it->second.count(name) != 0) return true;
+    return kind == AssetKind::Template &&
+           (templatesBuiltInCode().count(name) != 0 || templatesNotBuiltYet().count(name) != 0);
+}
+
+const std::set<std::string>& AssetCatalog::templatesBuiltInCode() {
+    static const std::set<std::string> NAMES = {
+        "portal-start",    "portal-end",      "diamond",        "powerup-speed",   "powerup-gas",
+        "powerup-jump",    "powerup-rockets", "powerup-shield", "minimap-planet",  "minimap-diamond",
+        "minimap-player",  "black-hole"};
+    return NAMES;
+}
+
+const std::set<std::string>& AssetCatalog::templatesNotBuiltYet() {
+    static const std::set<std::string> NAMES = {"bullet", "enemy-ship"};
+    return NAMES;
+}
+
+std::vector<std::string> AssetCatalog::notBuiltYet() const {
+    std::vector<std::string> out;
+    if (!isChecked(AssetKind::Template)) return out;
+    for (const std::string& name : templatesNotBuiltYet()) {
+        if (names(AssetKind::Template).count(name) == 0) out.push_back(name);
+    }
+    return out;
 }
 
 const std::set<std::string>& AssetCatalog::names(AssetKind kind) const {

@@ -19,8 +19,20 @@ public:
     void skip(AssetKind kind);
 
     bool isChecked(AssetKind kind) const { return known_.count(kind) != 0; }
-    // True when the name exists, or when the kind is not checked.
+    // True when the name exists, is one the game builds in code, is one of
+    // the templates this build does not have yet, or when the kind is not
+    // checked.
     bool accepts(AssetKind kind, const std::string& name) const;
+    // Templates the game builds in code when no file of that name exists
+    // (the level's portals, diamond, pick-ups and minimap markers; the black hole).
+    static const std::set<std::string>& templatesBuiltInCode();
+    // Templates the records name for parts of the game this build does not
+    // have yet. They are accepted so the rest can be checked, and listed by
+    // notBuiltYet() until a file provides them.
+    static const std::set<std::string>& templatesNotBuiltYet();
+    // The names of templatesNotBuiltYet() that no file provides (empty while
+    // templates are not checked).
+    std::vector<std::string> notBuiltYet() const;
     // The known names of a checked kind (empty for an unchecked one).
     const std::set<std::string>& names(AssetKind kind) const;
     // Which of templates, sprites and sounds are not checked.

@@ -36,6 +36,11 @@ int validateContent(const std::filesystem::path& root, std::ostream& out) {
             out << (i == 0 ? " " : ", ") << assetKindName(unchecked[i]) << " names";
         }
     }
+    const auto pending = options.assets.notBuiltYet();
+    if (!pending.empty()) {
+        out << "; accepted though not built yet:";
+        for (std::size_t i = 0; i < pending.size(); ++i) out << (i == 0 ? " template " : ", ") << pending[i];
+    }
     out << "\n";
     return 0;
 }

@@ -10,6 +10,9 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "vehicle/BodyPart.h"
 #include "vehicle/Character.h"
+// Every vehicle component type is registered for templates wherever vehicles are.
+#include "vehicle/OneWheeler.h"
+#include "vehicle/SingleWheeledVehicle.h"
 #include "level/RecordFieldCodec.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -25,7 +28,19 @@ std::vector<Field> Vehicle::fields() {
             field("detectFlips", &Vehicle::detectFlips)};
 }
 
-void Vehicle::Awake() { wheels.Initialise(); }
+void Vehicle::Awake() {
+    // A body with several wheels holds one wheel joint per wheel; a wheel
+    // whose template names no joint takes the body's joint that holds it.
+    const std::vector<WheelJoint2D*> joints = gameObject().GetComponents<WheelJoint2D>();
+    for (const Ref<Wheel>& ref : wheels.wheels) {
+        Wheel* wheel = ref.get();
+        if (wheel == nullptr || wheel->wheelJoint || !wheel->wheelBody) continue;
+        for (WheelJoint2D* joint : joints) {
+            if (joint->connectedBody() == wheel->wheelBody.get()) wheel->wheelJoint = joint;
+        }
+    }
+    wheels.Initialise();
+}
 
 void Vehicle::Start() { OnAnyVehicleCreated.invoke(*this); }
 

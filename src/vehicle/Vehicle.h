@@ -103,7 +103,8 @@ public:
     // True while the body's renderer is visible to a camera.
     bool Visible() const { return visible_; }
 
-    // At creation: binds the wheel set to its wheels.
+    // At creation: binds the wheel set to its wheels (a wheel without a
+    // wheel joint of its own takes the body's joint whose connected body it is).
     void Awake() override;
     // Before the first frame: raises OnAnyVehicleCreated.
     void Start() override;

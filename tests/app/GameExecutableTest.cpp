@@ -1,6 +1,7 @@
 // Runs the built gravity-rover program the way players and CI do.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,7 +36,8 @@ class GameExecutableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("gr-exe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("gr-exe-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -133,12 +135,14 @@ TEST_F(GameExecutableTest, ABrokenPictureStopsTheStartNamingTheFile) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("art/diamond.png: not a readable picture"), std::string::npos) << r.err;
 
-    // Headless, content without pictures is fine; pictures that are there must be sound.
+    // Headless, content without pictures (only their description, which
+    // templates and sizes need) is fine; pictures that are there must be sound.
     const fs::path noArt = dir / "no-art";
-    fs::create_directories(noArt);
+    fs::create_directories(noArt / "art");
     for (const auto& entry : fs::directory_iterator(BUILD / "content")) {
         if (entry.path().filename() != "art") fs::create_symlink(entry.path(), noArt / entry.path().filename());
     }
+    fs::create_symlink(BUILD / "content" / "art" / "sprites.json", noArt / "art" / "sprites.json");
     EXPECT_EQ(run("--headless --frames 1 --content " + noArt.string()).exitCode, 0);
     EXPECT_EQ(run("--headless --frames 1 --content " + content.string()).exitCode, 0) << "headless reads no picture";
     fs::remove(content / "shaders");

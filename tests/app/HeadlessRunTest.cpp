@@ -1,6 +1,7 @@
 // Whole headless runs of the game scene through GameApp, as
 // `gravity-rover --headless --level N --script FILE --report FILE` does them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -51,7 +52,8 @@ class HeadlessRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("gr-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("gr-headless-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -93,11 +95,13 @@ protected:
     fs::path dir;
 };
 
+// Skips the preview, drives a little, pauses and gives up before anything
+// else can end the level.
 constexpr const char* GIVE_UP = R"({"events": [
     {"t": 0.5, "do": "tap"}, {"t": 1.0, "do": "tap"},
-    {"t": 2.0, "do": "press", "control": "right"},
-    {"t": 4.0, "do": "release", "control": "right"},
-    {"t": 4.5, "do": "pause"}, {"t": 5.0, "do": "giveup"} ]})";
+    {"t": 1.2, "do": "press", "control": "right"},
+    {"t": 1.6, "do": "release", "control": "right"},
+    {"t": 2.0, "do": "pause"}, {"t": 2.5, "do": "giveup"} ]})";
 
 TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTime) {
     Options options = levelRun(1);
@@ -112,21 +116,24 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(a["status"], "GameOver");
     EXPECT_EQ(a["ended"], true);
     EXPECT_EQ(a["reason"], "MissionAborted");
-    // Stopped by itself: once rated, or 2 s after the end where nothing rates yet.
-    EXPECT_GE(a["unscaledTime"].get<double>(), 5.0);
-    EXPECT_LE(a["unscaledTime"].get<double>(), 7.0 + 1e-6) << a.dump(1);
+    // Stopped by itself: once rated, or 2 s after the end where nothing rates.
+    EXPECT_GE(a["unscaledTime"].get<double>(), 2.5);
+    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << a.dump(1);
+    if (a.contains("stars")) {
+        EXPECT_EQ(a["unscaledTime"], 2.5) << "rated at once, and the script is done";
+    }
     EXPECT_EQ(a["frames"].get<double>(), a["unscaledTime"].get<double>() * 60);
     bool ended = false;
     for (const Json& e : a["events"]) {
         if (e["name"] == "OnLevelEnded") {
             EXPECT_FALSE(ended) << "one end";
             ended = true;
-            EXPECT_EQ(e["t"], 5.0);
+            EXPECT_EQ(e["t"], 2.5);
             EXPECT_EQ(e["args"], Json::array({"MissionAborted"}));
         }
     }
     EXPECT_TRUE(ended) << a["events"].dump(1);
-    EXPECT_EQ(a["counters"]["diamondsTotal"].get<int>() > 0, true);
+    EXPECT_GT(a["counters"]["diamondsTotal"].get<int>(), 0);
     EXPECT_TRUE(a["player"].contains("levelReached"));
     EXPECT_TRUE(a["skipped"].empty()) << a["skipped"].dump();
 
@@ -139,8 +146,9 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
 }
 
 TEST_F(HeadlessRunTest, ALevelPlayedOutStopsByItselfOnceItEndsAndIsRated) {
-#if !__has_include("vehicle/Timer.h")
-    GTEST_SKIP() << "nothing ends an unscripted level until the gas meter is in the game";
+    // The gas meter on the HUD is what ends a run nobody drives.
+#if !__has_include("ui/GameUI.h")
+    GTEST_SKIP() << "nothing ends an unscripted level until the HUD's gas meter is in the game";
 #endif
     const AppRun r = run(levelRun(1), 60.0);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -151,12 +159,15 @@ TEST_F(HeadlessRunTest, ALevelPlayedOutStopsByItselfOnceItEndsAndIsRated) {
 }
 
 TEST_F(HeadlessRunTest, CtrlCStopsTheRunAndTheReportIsStillWritten) {
-    const AppRun r = run(levelRun(2), 0.3);
+    Options options = levelRun(2);
+    options.frames = 1'000'000'000;  // only the Ctrl-C ends this run
+    const AppRun r = run(options, 0.3);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const Json j = report();
     ASSERT_TRUE(j.is_object());
     EXPECT_EQ(j["level"], 2);
-    EXPECT_GT(j["frames"].get<int>(), 0);
+    EXPECT_GT(j["frames"].get<std::int64_t>(), 0);
+    EXPECT_LT(j["frames"].get<std::int64_t>(), *options.frames);
     EXPECT_FALSE(j.contains("skipped")) << "no script, no skipped list";
 }
 
@@ -193,15 +204,17 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
     EXPECT_EQ(r.err, "gravity-rover: " + missing.script + ": cannot read the script file\n");
 }
 
-TEST_F(HeadlessRunTest, TheGameSceneRunsHeadlessWithoutPicturesShadersOrFonts) {
+TEST_F(HeadlessRunTest, TheGameSceneRunsHeadlessWithoutPicturesOrFonts) {
+    // Only the pictures' description (their sizes shape the level) and the
+    // shader texts; no picture file, no font, no window, no GL device.
+    const fs::path built = fs::path(GR_BUILD_DIR) / "content";
     const fs::path content = dir / "content";
-    fs::create_directories(content);
-    for (const auto& entry : fs::directory_iterator(fs::path(GR_BUILD_DIR) / "content")) {
+    fs::create_directories(content / "art");
+    for (const auto& entry : fs::directory_iterator(built)) {
         const std::string name = entry.path().filename().string();
-        if (name != "art" && name != "shaders" && name != "fonts") {
-            fs::create_symlink(entry.path(), content / name);
-        }
+        if (name != "art" && name != "fonts") fs::create_symlink(entry.path(), content / name);
     }
+    fs::create_symlink(built / "art" / "sprites.json", content / "art" / "sprites.json");
     Options options = levelRun(3);
     options.contentDir = content.string();
     options.frames = 240;  // the preview and the start of play

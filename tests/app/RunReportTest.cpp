@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,11 @@
 #include "foundation/Errors.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 namespace {
@@ -90,6 +95,27 @@ TEST_F(RunReportTest, ALevelIsSettledOnceRatedOrTwoSecondsAfterAnEndWithoutRatin
     EXPECT_EQ(facts.stars, 0);
 }
 
+TEST_F(RunReportTest, TheVehicleInPlayIsCapturedFromItsBody) {
+    const RunReport report(clock);
+    EXPECT_FALSE(report.capture(1, 0).vehicle) << "no vehicle in play";
+    GameObject* object = GameObject::Create("Rover");
+    auto* body = object->AddComponent<Rigidbody2D>();
+    auto* vehicle = object->AddComponent<Vehicle>();
+    vehicle->rb = body;
+    body->setPosition({3.0f, -4.0f});
+    body->setRotation(45.0f);
+    body->setVelocity({1.0f, 2.0f});
+    body->setAngularVelocity(-30.0f);
+    DataAndReferencesManager::player = vehicle;
+    const std::optional<VehicleState> state = report.capture(1, 0).vehicle;
+    DataAndReferencesManager::player = nullptr;
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->position, Vector2(3.0f, -4.0f));
+    EXPECT_FLOAT_EQ(state->rotation, 45.0f);
+    EXPECT_EQ(state->velocity, Vector2(1.0f, 2.0f));
+    EXPECT_FLOAT_EQ(state->angularVelocity, -30.0f);
+}
+
 RunFacts fullFacts() {
     RunFacts f;
     f.level = 2;
@@ -135,8 +161,8 @@ TEST(RunReportJsonTest, TheReportHasItsFieldsInOrderAndLeavesOutWhatIsNotKnown) 
     keys.clear();
     const Json bareJson = RunReport::toJson(bare);
     for (const auto& [key, value] : bareJson.items()) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"version", "seed", "frames", "unscaledTime", "gameTime", "events", "stateHash"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"version", "seed", "frames", "unscaledTime", "gameTime", "events",
+                                              "stateHash"}));
 }
 
 TEST(RunReportJsonTest, TheStateHashIsStableAndChangesWithAnyCounterOrThePose) {
@@ -177,7 +203,7 @@ TEST(RunReportJsonTest, TheStateHashIsStableAndChangesWithAnyCounterOrThePose) {
 }
 
 TEST(RunReportJsonTest, TheReportIsWrittenWholeToItsFileOrToTheStream) {
-    const fs::path dir = fs::temp_directory_path() / "gr-run-report-test";
+    const fs::path dir = fs::temp_directory_path() / ("gr-run-report-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const Json report = RunReport::toJson(fullFacts());

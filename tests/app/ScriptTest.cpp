@@ -30,9 +30,9 @@ TEST(ScriptTest, ReadsEveryActionInTimeOrder) {
                                         "s.json");
     const std::vector<ScriptEvent>& e = script.events();
     ASSERT_EQ(e.size(), 11u);
-    const std::vector<ScriptAction> actions = {ScriptAction::Tap,    ScriptAction::Press,  ScriptAction::Release,
+    const std::vector<ScriptAction> actions = {ScriptAction::Tap,    ScriptAction::Press,   ScriptAction::Release,
                                                ScriptAction::Press,  ScriptAction::Release, ScriptAction::Pause,
-                                               ScriptAction::Resume, ScriptAction::GiveUp, ScriptAction::Revive,
+                                               ScriptAction::Resume, ScriptAction::GiveUp,  ScriptAction::Revive,
                                                ScriptAction::Double, ScriptAction::Next};
     for (std::size_t i = 0; i < e.size(); ++i) EXPECT_EQ(e[i].action, actions[i]) << i;
     EXPECT_DOUBLE_EQ(e[4].t, 9.5);

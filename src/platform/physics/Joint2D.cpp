@@ -63,7 +63,8 @@ std::vector<Field> DistanceJoint2D::fields() {
     return Field::extend(AnchoredJoint2D::fields(),
                          {detail::checkedField("distance", &DistanceJoint2D::distance_,
                                                detail::FieldCheck<float>(detail::finiteNotNegative)),
-                          field("autoConfigureDistance", &DistanceJoint2D::autoConfigureDistance_)});
+                          field("autoConfigureDistance", &DistanceJoint2D::autoConfigureDistance_),
+                          field("maxDistanceOnly", &DistanceJoint2D::maxDistanceOnly_)});
 }
 
 std::vector<Field> HingeJoint2D::fields() {
@@ -289,6 +290,11 @@ void DistanceJoint2D::setDistance(float value) {
     refresh();
 }
 
+void DistanceJoint2D::setMaxDistanceOnly(bool value) {
+    maxDistanceOnly_ = value;
+    refresh();
+}
+
 void DistanceJoint2D::setAutoConfigureDistance(bool value) {
     autoConfigureDistance_ = value;
     rebuild();
@@ -300,7 +306,8 @@ b2Joint* DistanceJoint2D::build(b2World& world, b2Body& own, b2Body& connected) 
     if (autoConfigureDistance_) {
         distance_ = b2Distance(own.GetWorldPoint(def.localAnchorA), connected.GetWorldPoint(def.localAnchorB));
     }
-    def.length = def.minLength = def.maxLength = distance_;
+    def.length = def.maxLength = distance_;
+    def.minLength = maxDistanceOnly_ ? 0.0f : distance_;
     def.stiffness = 0.0f;
     def.damping = 0.0f;
     return world.CreateJoint(&def);
@@ -313,7 +320,7 @@ void DistanceJoint2D::refresh() {
     j->SetMinLength(0.0f);
     j->SetMaxLength(b2_maxFloat);
     j->SetLength(distance_);
-    j->SetMinLength(distance_);
+    j->SetMinLength(maxDistanceOnly_ ? 0.0f : distance_);
     j->SetMaxLength(distance_);
     j->GetBodyA()->SetAwake(true);
     j->GetBodyB()->SetAwake(true);

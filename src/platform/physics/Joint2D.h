@@ -203,7 +203,8 @@ private:
 class DistanceJoint2D final : public AnchoredJoint2D {
 public:
     DistanceJoint2D() : AnchoredJoint2D(false) {}
-    // Template fields: the anchored joint's, distance, autoConfigureDistance.
+    // Template fields: the anchored joint's, distance, autoConfigureDistance,
+    // maxDistanceOnly.
     static std::vector<Field> fields();
 
     float distance() const { return distance_; }
@@ -212,6 +213,11 @@ public:
     void setDistance(float value);
     bool autoConfigureDistance() const { return autoConfigureDistance_; }
     void setAutoConfigureDistance(bool value);
+    // Like a rope: the anchors may come closer than `distance` but not move
+    // further apart. Bodies pressed together then carry their load through
+    // their contact (a tyre keeps its grip), not through the joint.
+    bool maxDistanceOnly() const { return maxDistanceOnly_; }
+    void setMaxDistanceOnly(bool value);
 
 protected:
     b2Joint* build(b2World& world, b2Body& own, b2Body& connected) override;
@@ -220,6 +226,7 @@ protected:
 private:
     float distance_ = 1.0f;
     bool autoConfigureDistance_ = true;
+    bool maxDistanceOnly_ = false;
 };
 
 // A pin: the bodies turn freely about the shared anchor, optionally within

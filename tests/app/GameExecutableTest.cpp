@@ -71,7 +71,7 @@ TEST_F(GameExecutableTest, HeadlessRunStopsAfterItsFramesOrSeconds) {
 
 TEST_F(GameExecutableTest, OffscreenScreenshotShowsTheTestScene) {
     const fs::path shot = dir / "shot.png";
-    const ProgramRun r = run("--frames 40 --width 320 --height 180 --screenshot " + shot.string());
+    const ProgramRun r = run("--scene ArtTest --frames 40 --width 320 --height 180 --screenshot " + shot.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Image image = Image::load(shot);
     EXPECT_EQ(image.width(), 320);

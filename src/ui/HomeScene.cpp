@@ -1,0 +1,225 @@
+#include "ui/HomeScene.h"
+
+#include <cmath>
+#include <vector>
+
+#include "effects/FullScreenSprite.h"
+#include "level/Database.h"
+#include "level/Layers.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Screen.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "progress/DataAndReferencesManager.h"
+#include "ui/ExitButton.h"
+#include "ui/FloatingSceneButton.h"
+#include "ui/Home.h"
+#include "ui/PlayButton.h"
+#include "ui/SceneFader.h"
+#include "ui/ScreenWidgets.h"
+#include "ui/SettingsButton.h"
+#include "vehicle/VehicleProperties.h"
+
+namespace gr {
+
+namespace {
+
+using W = ScreenWidgets;
+
+constexpr Color SPACE{0.05f, 0.04f, 0.12f, 1.0f};
+constexpr Color TAGLINE{0.74f, 0.66f, 1.0f, 1.0f};
+constexpr float CAMERA_Z = -10.0f;
+constexpr float BACKGROUND_Z = 20.0f;
+
+// The big planet keeps its distance from the right edge of the screen, so a
+// wider screen opens the space between it and the menu.
+constexpr Vector2 PLANET_FROM_RIGHT_EDGE{4.8f, -2.7f};
+constexpr float PLANET_SCALE = 1.05f;
+constexpr float PLANET_RADIUS = 4.0f * PLANET_SCALE;
+constexpr float VEHICLE_SCALE = 0.8f;
+// The photo's wheels stand this far below its centre (at scale 1).
+constexpr float VEHICLE_WHEEL_DROP = 0.86f;
+
+// The big planet's centre on this screen.
+Vector3 planetCentre() {
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    const float rightEdge = HomeScene::CAMERA_SIZE * aspect;
+    return {rightEdge - PLANET_FROM_RIGHT_EDGE.x, PLANET_FROM_RIGHT_EDGE.y, 0};
+}
+
+std::string homeSceneName() {
+    const Database* db = DataAndReferencesManager::database;
+    return db != nullptr && !db->homeScene.empty() ? db->homeScene : HomeScene::NAME;
+}
+
+// The scenes of the game hold the data manager, which makes sure the player
+// has a vehicle with rockets before anything reads them.
+void addDataManager() {
+    if (DataAndReferencesManager::database == nullptr && DataAndReferencesManager::content == nullptr) return;
+    GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+}
+
+Camera& addCamera() {
+    GameObject* object = GameObject::Create("Main Camera");
+    object->setTag(Camera::MAIN_CAMERA_TAG);
+    object->transform().setPosition({0, 0, CAMERA_Z});
+    auto* camera = object->AddComponent<Camera>();
+    camera->orthographicSize = HomeScene::CAMERA_SIZE;
+    camera->backgroundColor = SPACE;
+    camera->cullingMask = ~(1u << static_cast<unsigned>(Layers::UI));
+
+    GameObject* background = GameObject::Create("Background");
+    background->transform().SetParent(&object->transform(), false);
+    background->transform().setLocalPosition({0, 0, BACKGROUND_Z});
+    auto* space = background->AddComponent<SpriteRenderer>();
+    space->sprite = W::sprite("background-space");
+    space->sortingLayer = SortingLayer("Background");
+    GameObject* stars = GameObject::Create("Stars");
+    stars->transform().SetParent(&background->transform(), false);
+    auto* starRenderer = stars->AddComponent<SpriteRenderer>();
+    starRenderer->sprite = W::sprite("background-stars");
+    starRenderer->sortingLayer = SortingLayer("Background");
+    starRenderer->sortingOrder = 1;
+    auto* fit = background->AddComponent<FullScreenSprite>();
+    fit->spriteRenderer = space;
+    fit->camera = camera;
+    return *camera;
+}
+
+SpriteRenderer& worldSprite(const std::string& name, const char* spriteName, Vector3 position, float scale,
+                            int order = 0) {
+    GameObject* object = GameObject::Create(name);
+    object->transform().setPosition(position);
+    object->transform().setLocalScale({scale, scale, 1});
+    auto* renderer = object->AddComponent<SpriteRenderer>();
+    renderer->sprite = W::sprite(spriteName);
+    renderer->sortingOrder = order;
+    return *renderer;
+}
+
+// The picture of the player's vehicle standing on top of the planet, with a
+// body the play button can toss.
+Rigidbody2D& addVehicle(Vector3 planet) {
+    const char* fallback = "vehicle-rover-photo";
+    std::string photo = fallback;
+    const PlayerData* player = DataAndReferencesManager::playerData.get();
+    const VehicleProperties* vehicle = player != nullptr ? player->EquippedVehicle() : nullptr;
+    if (vehicle != nullptr && !vehicle->photo.name.empty() && W::sprite(vehicle->photo.name.c_str()) != nullptr) {
+        photo = vehicle->photo.name;
+    }
+    const Vector3 top = planet + Vector3{0, PLANET_RADIUS + VEHICLE_WHEEL_DROP * VEHICLE_SCALE, 0};
+    SpriteRenderer& picture = worldSprite("Demonstration Vehicle", photo.c_str(), top, VEHICLE_SCALE, 2);
+    auto* body = picture.gameObject().AddComponent<Rigidbody2D>();
+    body->setGravityScale(0);
+    body->setMass(vehicle != nullptr ? static_cast<float>(vehicle->mass) : 100.0f);
+    return *body;
+}
+
+void addWorld() {
+    const Vector3 planet = planetCentre();
+    worldSprite("Planet", "planet-grass", planet, PLANET_SCALE, 1);
+    worldSprite("Moon", "planet-ice", {-1.1f, 1.3f, 0}, 0.15f);
+    worldSprite("Asteroid", "asteroid-2", planet + Vector3{-2.1f, 7.0f, 0}, 0.8f);
+    worldSprite("Small Asteroid", "asteroid-3", {-1.2f, -4.5f, 0}, 0.6f);
+    // A trail of coins over the planet, ahead of the vehicle.
+    for (int i = 0; i < 3; ++i) {
+        const float degrees = 72.0f - 11.0f * static_cast<float>(i);
+        const float radians = degrees * 3.14159265f / 180.0f;
+        const float r = PLANET_RADIUS + 1.1f + 0.25f * static_cast<float>(i);
+        worldSprite("Coin", "coin", planet + Vector3{r * std::cos(radians), r * std::sin(radians), 0}, 1.0f, 2);
+    }
+    worldSprite("Diamond", "diamond", planet + Vector3{-3.3f, 5.0f, 0}, 1.2f, 2);
+
+    Rigidbody2D& vehicle = addVehicle(planet);
+    SpriteRenderer& play = worldSprite("Play Button", "button-play", planet + Vector3{0, 1.0f, 0}, 1.6f, 3);
+    auto* button = play.gameObject().AddComponent<PlayButton>();
+    button->spriteRenderer = &play;
+    button->vehicleBody = &vehicle;
+}
+
+// A wide menu button that floats, with a round icon and a caption.
+SceneButton& menuButton(Transform& parent, const std::string& name, const char* plate, const char* icon,
+                        const std::string& caption, const char* scene, float y, float delay) {
+    GameObject& slot = W::rect(parent, name, {0, 1}, {560, 150}, {96, y});
+    GameObject& face = W::fill(slot.transform(), "Button");
+    W::image(face, plate, UIImage::Type::Sliced);
+    face.AddComponent<Button>();
+    GameObject& iconObject = W::rect(face.transform(), "Icon", {0, 0.5f}, {124, 124}, {14, 4});
+    W::image(iconObject, icon).raycastTarget = false;
+    Text& text =
+        W::label(face.transform(), "Caption", caption, 56, {0, 0.5f}, {380, 120}, {160, 4}, TextAnchor::MiddleLeft);
+    text.fontStyle = FontStyle::Bold;
+    auto* floating = face.AddComponent<FloatingSceneButton>();
+    floating->sceneToLoad = scene;
+    floating->delay = delay;
+    return *floating;
+}
+
+void addInterface() {
+    Canvas& canvas = W::canvas("Canvas");
+    Transform& root = canvas.transform();
+
+    Text& title = W::label(root, "Title", "GRAVITY ROVER", 118, {0, 1}, {1100, 150}, {92, -70}, TextAnchor::MiddleLeft);
+    title.fontStyle = FontStyle::Bold;
+    Text& tagline = W::label(root, "Tagline", "Drive, fly and collect every diamond", 42, {0, 1}, {1100, 60},
+                             {100, -214}, TextAnchor::MiddleLeft);
+    tagline.color = TAGLINE;
+
+    SceneButton& levels = menuButton(root, "Levels", "button-rect-blue", "button-level-select", "LEVELS",
+                                     HomeScene::LEVEL_SELECT, -330, 0.0f);
+    menuButton(root, "Vehicles", "button-rect-green", "button-shop", "VEHICLES", HomeScene::VEHICLE_SELECT, -510, 0.5f);
+    menuButton(root, "Rockets", "button-rect", "button-rockets", "ROCKETS", HomeScene::ROCKET_SELECT, -690, 1.0f);
+
+    Button& settings = W::iconButton(root, "Settings Button", "button-settings", {1, 1}, {140, 140}, {-216, -48});
+    settings.gameObject().AddComponent<SettingsButton>();
+    Button& exit = W::iconButton(root, "Exit Button", "button-exit", {1, 1}, {140, 140}, {-48, -48});
+    exit.gameObject().AddComponent<ExitButton>();
+
+    // Set up before it wakes: it reads the button it hides.
+    GameObject* homeObject = GameObject::Create("Home");
+    homeObject->SetActive(false);
+    homeObject->AddComponent<Home>()->levels = &levels;
+    homeObject->SetActive(true);
+}
+
+}  // namespace
+
+void HomeScene::Register(Engine& engine) {
+    engine.registerScene(NAME, [](Scene&) { Build(); });
+    const std::string home = homeSceneName();
+    if (home != NAME) engine.registerScene(home, [](Scene&) { Build(); });
+
+    std::vector<std::pair<std::string, std::string>> standIns = {
+        {LEVEL_SELECT, "LEVEL SELECT"}, {VEHICLE_SELECT, "VEHICLE SHOP"}, {ROCKET_SELECT, "ROCKETS SHOP"}};
+    if (const Database* db = DataAndReferencesManager::database; db != nullptr && !db->settingsScene.empty()) {
+        standIns.emplace_back(db->settingsScene, "SETTINGS");
+    }
+    for (const auto& [scene, title] : standIns) {
+        if (engine.hasScene(scene)) continue;
+        engine.registerScene(scene, [title](Scene&) { BuildStandIn(title); });
+    }
+}
+
+void HomeScene::Build() {
+    addDataManager();
+    addCamera();
+    addWorld();
+    addInterface();
+    SceneFader::AddToScene();
+}
+
+void HomeScene::BuildStandIn(const std::string& title) {
+    addDataManager();
+    addCamera();
+    Canvas& canvas = W::canvas("Canvas");
+    Transform& root = canvas.transform();
+    Text& heading = W::label(root, "Title", title, 110, {0.5f, 0.5f}, {1600, 160}, {0, 40});
+    heading.fontStyle = FontStyle::Bold;
+    Button& back = W::iconButton(root, "Back Button", "button-back", {0, 1}, {140, 140}, {48, -48});
+    back.gameObject().AddComponent<SceneButton>()->sceneToLoad = homeSceneName();
+    SceneFader::AddToScene();
+}
+
+}  // namespace gr

@@ -1,0 +1,36 @@
+#pragma once
+// The home screen ("Home"): the game's title, a planet with the player's
+// vehicle on top and the play button on its face, the ways to level
+// select, the vehicle shop and the rockets shop, and the settings and exit
+// buttons. Every scene change fades through the scene's fader.
+//
+// Until the level select, the two shops and the settings screen are built,
+// each of their names loads a plain screen with its name and a way home.
+#include <string>
+
+namespace gr {
+
+class Engine;
+
+class HomeScene {
+public:
+    static constexpr const char* NAME = "Home";
+    static constexpr const char* LEVEL_SELECT = "LevelSelect";
+    static constexpr const char* VEHICLE_SELECT = "VehicleSelect";
+    static constexpr const char* ROCKET_SELECT = "RocketSelect";
+
+    // World units from the centre to the top of the screen.
+    static constexpr float CAMERA_SIZE = 5.4f;
+
+    // Registers the home scene (under "Home" and the database's home scene
+    // name), and a stand-in under each menu screen's name (level select, the
+    // shops, the database's settings scene) that no scene is registered
+    // under yet, so register the real screens first.
+    static void Register(Engine& engine);
+    // Builds the home screen's objects into the scene being built.
+    static void Build();
+    // Builds a stand-in screen titled `title` with a button back home.
+    static void BuildStandIn(const std::string& title);
+};
+
+}  // namespace gr

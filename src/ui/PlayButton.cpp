@@ -1,0 +1,51 @@
+#include "ui/PlayButton.h"
+
+#include "level/Database.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/Tweens.h"
+#include "progress/DataAndReferencesManager.h"
+#include "ui/SceneFader.h"
+
+namespace gr {
+
+std::vector<Field> PlayButton::fields() {
+    return {field("vehicleBody", &PlayButton::vehicleBody), field("spriteRenderer", &PlayButton::spriteRenderer)};
+}
+
+void PlayButton::Start() {
+    if (!spriteRenderer) spriteRenderer = GetComponent<SpriteRenderer>();
+    ownClick_ = OnClick.subscribe([this] { SelectScene(); });
+}
+
+void PlayButton::handlePointerDown(PointerEventData& /*eventData*/) { shade(-PRESS_SHADE); }
+
+void PlayButton::handlePointerUp(PointerEventData& /*eventData*/) { shade(PRESS_SHADE); }
+
+void PlayButton::shade(float by) {
+    SpriteRenderer* picture = spriteRenderer.get();
+    if (picture == nullptr) return;
+    const Color now = picture->color;
+    Tweens::Color(*picture, Color(now.r + by, now.g + by, now.b + by, now.a), SHADE_TIME);
+}
+
+void PlayButton::SelectScene() {
+    const Database* database = DataAndReferencesManager::database;
+    if (database == nullptr) {
+        Log::Error("the play button needs the game database to find the game scene");
+        return;
+    }
+    ShakeAndFade(database->gameScene);
+}
+
+void PlayButton::ShakeAndFade(const std::string& scene) {
+    if (unhookWheels) unhookWheels();
+    if (Rigidbody2D* body = vehicleBody.get()) {
+        const Vector3 up = body->transform().up();
+        body->AddForce(Vector2{up.x, up.y} * TOSS_IMPULSE, ForceMode2D::Impulse);
+    }
+    SceneFader::FadeToScene(scene);
+}
+
+}  // namespace gr

@@ -1,0 +1,116 @@
+// The home screen drawn offscreen by the OpenGL device at the two phone
+// shapes the game is made for, 16:9 and 20:9. The pictures are left in the
+// build folder (home-1920x1080.png, home-2400x1080.png) for a look.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "content/ContentLoader.h"
+#include "level/LevelFixture.h"
+#include "platform/engine/Engine.h"
+#include "platform/graphics/GlRenderDevice.h"
+#include "platform/graphics/GraphicsError.h"
+#include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/ShaderLibrary.h"
+#include "platform/graphics/SpriteRegistry.h"
+#include "platform/graphics/Window.h"
+#include "platform/input/InputSystem.h"
+#include "platform/save/MemorySaveStore.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/UISystem.h"
+#include "progress/DataAndReferencesManager.h"
+#include "ui/HomeScene.h"
+#include "ui/SceneFader.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path CONTENT = fs::path(GR_BUILD_DIR) / "content";
+
+// Colour spots of the reference layout, in pixels from the top-left.
+bool bluest(Color c) { return c.b > c.r + 0.3f && c.b > c.g + 0.1f; }
+bool greenest(Color c) { return c.g > c.r + 0.25f && c.g > c.b + 0.25f; }
+bool purplest(Color c) { return c.b > c.r + 0.2f && c.r > c.g + 0.1f; }
+
+class HomeScreenTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        test::resetLevelState();
+        ContentLoadResult loaded = loadContentDirectory(CONTENT);
+        ASSERT_TRUE(loaded.problems.empty()) << loaded.problems.text();
+        DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<MemorySaveStore>());
+    }
+    void TearDown() override {
+        ShaderLibrary::setCurrent(nullptr);
+        SpriteRegistry::setCurrent(nullptr);
+        FontLibrary::setCurrent(nullptr);
+        test::resetLevelState();
+    }
+};
+
+TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhoneShape) {
+    const int width = GetParam();
+    const int height = 1080;
+    std::unique_ptr<Window> window;
+    try {
+        WindowOptions options;
+        options.width = width;
+        options.height = height;
+        options.hidden = true;
+        options.vsync = false;
+        window = std::make_unique<Window>(options);
+    } catch (const GraphicsError& e) {
+        GTEST_SKIP() << "no OpenGL here: " << e.what();
+    }
+    auto shaders = ShaderLibrary::load(CONTENT / "shaders");
+    auto sprites = SpriteRegistry::load(CONTENT / "art");
+    auto fonts = FontLibrary::load(CONTENT / "fonts");
+    ShaderLibrary::setCurrent(shaders.get());
+    SpriteRegistry::setCurrent(sprites.get());
+    FontLibrary::setCurrent(fonts.get());
+    Image shot;
+    {
+        Engine engine;
+        auto device = std::make_unique<GlRenderDevice>(*window, *shaders);
+        device->setPresent(false);
+        GlRenderDevice& gl = *device;
+        engine.addSystem<GraphicsSystem>(std::move(device));
+        InputSystem::current();
+        UISystem::current();
+        HomeScene::Register(engine);
+        engine.loadScene(HomeScene::NAME, LoadSceneMode::Single);
+        engine.processPendingLoads();
+        SceneFader::Instance()->fadeTime = 0;  // uncovered at the first frame
+        for (int i = 0; i < 3; ++i) engine.tick();
+        gl.finish();
+        shot = gl.readScreen();
+    }
+    shot.savePng(fs::path(GR_BUILD_DIR) / ("home-" + std::to_string(width) + "x1080.png"));
+    ASSERT_EQ(shot.width(), width);
+    ASSERT_EQ(shot.height(), height);
+    auto at = [&](int x, int y) { return shot.getPixel(x, y); };
+
+    int lit = 0;
+    for (int y = 90; y < 200; y += 2) {
+        for (int x = 100; x < 1100; x += 2) lit += at(x, y).r > 0.9f && at(x, y).b > 0.9f;
+    }
+    EXPECT_GT(lit, 3000) << "the title's letters, top left";
+    EXPECT_TRUE(bluest(at(400, 360))) << "the level-select button, first of the menu";
+    // The planet keeps its place from the right edge; the play button is on its face.
+    const int planetX = width - 480;
+    EXPECT_TRUE(greenest(at(planetX - 300, 800))) << "the planet";
+    const Color play = at(planetX + 10, 712);
+    EXPECT_TRUE(play.r > 0.9f && play.g > 0.9f && play.b > 0.9f) << "the white arrow of the play button";
+    const Color settings = at(width - 286, 72);
+    EXPECT_TRUE(purplest(settings)) << "the settings button, top right: " << settings.r << ", " << settings.g << ", "
+                                    << settings.b;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, HomeScreenTest, ::testing::Values(1920, 2400));
+
+}  // namespace
+}  // namespace gr

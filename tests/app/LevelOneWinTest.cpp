@@ -1,0 +1,102 @@
+// Level 1 played to the end by the scripted run in tests/scripts/, through
+// GameApp as `gravity-rover --headless --level 1 --script FILE --report FILE
+// --data-dir DIR` plays it: every diamond collected, the end portal reached,
+// the level completed and rated, and the next level unlocked in the save.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "content/AssetCatalog.h"
+#include "content/ContentLoader.h"
+#include "content/JsonDocument.h"
+#include "platform/save/SqliteSaveStore.h"
+#include "progress/DataAndReferencesManager.h"
+#include "progress/PlayerData.h"
+#include "progress/PlayerDataSaveType.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelOneWinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gr-level-one-win-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path contentDir() const { return fs::path(GR_BUILD_DIR) / "content"; }
+    fs::path dataDir() const { return dir / "data"; }
+
+    // One scripted run on a fresh save; returns its report.
+    Json playScript() {
+        fs::remove_all(dataDir());
+        fs::remove(dir / "report.json");
+        Options o;
+        o.headless = true;
+        o.level = 1;
+        o.contentDir = contentDir().string();
+        o.dataDir = dataDir().string();
+        o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / "level-01-win.json").string();
+        o.report = (dir / "report.json").string();
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = GameApp(o, "", out, err).run();
+        EXPECT_EQ(exitCode, 0) << err.str();
+        std::ifstream in(dir / "report.json");
+        return in ? Json::parse(in) : Json();
+    }
+
+    // The player record as the next start of the game would read it.
+    std::optional<PlayerData> savedPlayer() const {
+        ContentLoadOptions options;
+        options.assets = AssetCatalog::discover(contentDir());
+        ContentLoadResult loaded = loadContentDirectory(contentDir(), options);
+        EXPECT_TRUE(loaded.content) << loaded.problems.text();
+        if (!loaded.content) return std::nullopt;
+        std::vector<std::string> warnings;
+        const SaveWarningSink sink = [&warnings](const std::string& m) { warnings.push_back(m); };
+        SqliteSaveStore store(dataDir(), sink);
+        registerProgressSaveTypes(store, std::shared_ptr<const Content>(std::move(loaded.content)), sink);
+        std::optional<PlayerData> player = store.tryLoad<PlayerData>(DataAndReferencesManager::key);
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+        return player;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocksTheNext) {
+    const Json first = playScript();
+    ASSERT_TRUE(first.is_object()) << "no report written";
+    EXPECT_EQ(first["ended"], true) << first.dump(1);
+    EXPECT_EQ(first["reason"], "LevelCompleted") << first.dump(1);
+    EXPECT_GE(first["stars"].get<int>(), 1) << first.dump(1);
+    const Json& counters = first["counters"];
+    EXPECT_GE(counters["diamondsTotal"].get<int>(), 1);
+    EXPECT_EQ(counters["diamondsCollected"], counters["diamondsTotal"]) << first.dump(1);
+    EXPECT_EQ(first["player"]["levelReached"], 2);
+
+    const std::optional<PlayerData> saved = savedPlayer();
+    ASSERT_TRUE(saved.has_value()) << "no readable player record in " << dataDir();
+    EXPECT_EQ(saved->LevelReached(), 2) << "the win is kept in the save";
+
+    const Json second = playScript();
+    EXPECT_EQ(second["stateHash"], first["stateHash"]);
+    EXPECT_EQ(second, first) << "the same script on a fresh save plays the same run";
+}
+
+}  // namespace
+}  // namespace gr

@@ -2,6 +2,12 @@
 // GameApp as `gravity-rover --headless --level 1 --script FILE --report FILE
 // --data-dir DIR` plays it: every diamond collected, the end portal reached,
 // the level completed and rated, and the next level unlocked in the save.
+//
+// The script's timeline: two taps skip the preview and start the game; the
+// rover drops out of the start portal and has settled on the planet by about
+// 5 s (a drive button held while it is still bouncing turns it over), so it
+// drives right from 6 s, clockwise past the coins and the diamond into the
+// end portal on the far side, which it enters at about 10 s.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

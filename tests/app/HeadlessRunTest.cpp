@@ -147,9 +147,6 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
 
 TEST_F(HeadlessRunTest, ALevelPlayedOutStopsByItselfOnceItEndsAndIsRated) {
     // The gas meter on the HUD is what ends a run nobody drives.
-#if !__has_include("ui/GameUI.h")
-    GTEST_SKIP() << "nothing ends an unscripted level until the HUD's gas meter is in the game";
-#endif
     const AppRun r = run(levelRun(1), 60.0);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = report();

@@ -23,10 +23,13 @@ void AbsorberBase::InvokeOnAbsorbed(GameObject& target) { OnAbsorbed.invoke(&tar
 
 void AbsorberBase::OnTriggerEnter2D(Collider2D& other) {
     if (ShouldPreventAbsorb(other)) return;
-    const Ref<GameObject> root(other.transform().root().gameObject());
+    const Ref<GameObject> entered(&other.gameObject());
     InvokeOnEnter(other.gameObject());
-    // A listener may have destroyed the vehicle; then there is nothing to swallow.
-    if (root) Absorb(*root);
+    // The root is taken after the entry listeners ran: the level puts a
+    // vehicle's loose wheels and driver back under its body there, so a wheel
+    // touching first still takes the whole vehicle in. A listener may have
+    // destroyed the vehicle; then there is nothing to swallow.
+    if (entered) Absorb(entered->transform().root().gameObject());
     triggered = true;
 }
 

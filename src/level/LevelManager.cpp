@@ -26,6 +26,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
 #include "ui/GameUI.h"
+#include "ui/SceneFader.h"
 #include "vehicle/Timer.h"
 #include "vehicle/Vehicle.h"
 
@@ -34,15 +35,6 @@ namespace gr {
 namespace {
 GameStatus statusBeforePause = GameStatus::BeforeGameStart;
 
-void loadSceneNamed(const std::string& name) {
-    Engine* engine = Engine::currentOrNull();
-    if (engine == nullptr) return;
-    if (!engine->hasScene(name)) {
-        Log::Error("no scene named \"" + name + "\" to load");
-        return;
-    }
-    SceneManager::LoadScene(name);
-}
 }  // namespace
 
 // ---- Game status and flow -----------------------------------------------------
@@ -85,9 +77,9 @@ void LevelManager::LoadNextLevel() {
     const auto next = level != nullptr ? static_cast<std::size_t>(std::max(level->index, 0)) : database->levels.size();
     if (next < database->levels.size()) {
         level = database->levels[next];
-        loadSceneNamed(database->gameScene);
+        SceneFader::FadeToScene(database->gameScene);
     } else {
-        loadSceneNamed(database->homeScene);
+        SceneFader::FadeToScene(database->homeScene);
     }
 }
 

@@ -32,6 +32,7 @@
 #include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/GameUI.h"
+#include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
 #include "vehicle/Shield.h"
 #include "vehicle/VehicleController.h"
@@ -245,6 +246,9 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     object->SetActive(true);
 
     addMiniMap(db);
+    // Over everything: the black cover that fades in at the start and out
+    // before the next scene.
+    SceneFader::AddToScene();
 }
 
 }  // namespace gr

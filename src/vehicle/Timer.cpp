@@ -36,6 +36,7 @@ void Timer::Play() {
     gameObject().SetActive(true);
     Refill();
     isPlaying = true;
+    heldByGame_ = false;
 }
 
 void Timer::Refill() {
@@ -66,14 +67,28 @@ void Timer::TryPlay(const PowerUpProperties* record) {
     if (record != nullptr && record == properties) Play();
 }
 
-void Timer::Pause(bool pause) { isPlaying = !pause; }
+void Timer::Pause(bool pause) {
+    isPlaying = !pause;
+    heldByGame_ = false;
+}
 
 void Timer::PauseIfEnabled(bool pause) {
     if (enabled()) Pause(pause);
 }
 
 void Timer::PauseIfAutomatic(bool pause) {
-    if (automatic) Pause(pause);
+    if (!automatic) return;
+    // A resume gives back what the pause took: a meter that was not running
+    // (the rockets meter while nothing fires, the speed meter in the air)
+    // stays still instead of starting to drain.
+    if (pause) {
+        if (!heldByGame_) runningBeforeGamePause_ = isPlaying;
+        heldByGame_ = true;
+        isPlaying = false;
+    } else if (heldByGame_) {
+        heldByGame_ = false;
+        isPlaying = runningBeforeGamePause_;
+    }
 }
 
 float Timer::shownFill() const { return progressBar ? progressBar->fillAmount : fill; }

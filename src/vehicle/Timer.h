@@ -90,6 +90,10 @@ public:
 private:
     // Pause, only while `automatic` is set; follows the game's pause and freeze.
     void PauseIfAutomatic(bool pause);
+    // Set while a game pause or freeze holds the meter, with whether it was
+    // running when the hold began.
+    bool heldByGame_ = false;
+    bool runningBeforeGamePause_ = false;
     void setBarFill(float value);
     float duration() const;
     // False (with one error naming the object) when the meter has no record.

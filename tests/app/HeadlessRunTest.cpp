@@ -145,11 +145,29 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(b, a) << "the same content, script and seed give the same run";
 }
 
+TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
+    // Both runs give up at the same moment; only one of them drives first.
+    constexpr const char* IDLE = R"({"events": [ {"t": 11.0, "do": "giveup"} ]})";
+    constexpr const char* DRIVE = R"({"events": [
+        {"t": 6.0, "do": "press", "control": "right"},
+        {"t": 11.0, "do": "release", "control": "right"}, {"t": 11.0, "do": "giveup"} ]})";
+    Options idle = levelRun(1);
+    idle.script = scriptFile(IDLE);
+    ASSERT_EQ(run(idle).exitCode, 0);
+    const Json still = report();
+    Options drive = levelRun(1);
+    drive.script = scriptFile(DRIVE);
+    ASSERT_EQ(run(drive).exitCode, 0);
+    const Json driven = report();
+
+    ASSERT_TRUE(still.is_object() && driven.is_object());
+    EXPECT_EQ(still["counters"]["coins"], 0);
+    EXPECT_GT(driven["counters"]["coins"].get<int>(), 0) << "the coins lie along the surface to the right: " << driven.dump(1);
+    EXPECT_NE(driven["stateHash"], still["stateHash"]);
+}
+
 TEST_F(HeadlessRunTest, ALevelPlayedOutStopsByItselfOnceItEndsAndIsRated) {
     // The gas meter on the HUD is what ends a run nobody drives.
-#if !__has_include("ui/GameUI.h")
-    GTEST_SKIP() << "nothing ends an unscripted level until the HUD's gas meter is in the game";
-#endif
     const AppRun r = run(levelRun(1), 60.0);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const Json j = report();

@@ -113,5 +113,18 @@ TEST_F(AbsorberBaseTest, AVehicleDrivingIntoTheTriggerIsSwallowedOnce) {
     EXPECT_EQ(log, (Events{"OnEnter Wheel", "OnEnterAny Wheel", "Absorb Vehicle", "OnAbsorbed Vehicle"}));
 }
 
+TEST_F(AbsorberBaseTest, ALooseWheelPutBackUnderItsVehicleByAnEntryListenerTakesTheWholeVehicleIn) {
+    // In play the wheels move on their own; the level's entry listener puts
+    // them back under the body before anything is swallowed.
+    GameObject& body = object("Vehicle", {5, 5}, Layers::VEHICLE);
+    body.AddComponent<Rigidbody2D>();
+    GameObject& wheel = object("Wheel", {5, 4}, Layers::VEHICLE);
+    Collider2D& tyre = *wheel.AddComponent<CircleCollider2D>();
+    Subscription merge = absorber->OnEnter.subscribe([&](GameObject*) { wheel.transform().SetParent(&body.transform()); });
+
+    absorber->OnTriggerEnter2D(tyre);
+    EXPECT_EQ(log, (Events{"OnEnter Wheel", "OnEnterAny Wheel", "Absorb Vehicle", "OnAbsorbed Vehicle"}));
+}
+
 }  // namespace
 }  // namespace gr::test

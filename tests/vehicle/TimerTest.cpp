@@ -218,6 +218,28 @@ TEST_F(TimerTest, AutomaticMetersFollowTheGamesPauseAndFreezeAndOthersDoNot) {
     EXPECT_TRUE(manual.isPlaying);
 }
 
+TEST_F(TimerTest, AResumeGivesBackWhetherEachMeterWasRunning) {
+    Timer& running = meter(false);
+    Timer& idle = meter(false);  // like the rockets meter while nothing fires
+    Timer& startedInPause = meter(false);
+    running.Play();
+    idle.gameObject().SetActive(true);
+    idle.Refill();
+
+    LevelManager::OnGamePaused.invoke(true);
+    LevelManager::OnGameFreezed.invoke(true);  // a freeze inside the pause
+    startedInPause.Play();                     // the revive plays the meters
+    LevelManager::OnGameFreezed.invoke(false);
+    LevelManager::OnGamePaused.invoke(false);
+
+    EXPECT_TRUE(running.isPlaying);
+    EXPECT_FALSE(idle.isPlaying) << "a meter that was not running must not start draining on resume";
+    EXPECT_TRUE(startedInPause.isPlaying);
+    const float idleTime = idle.time;
+    frames(30);
+    EXPECT_FLOAT_EQ(idle.time, idleTime);
+}
+
 TEST_F(TimerTest, PauseIfEnabledActsOnlyOnAnEnabledMeterAndHidingStopsIt) {
     Timer& t = meter(false);
     t.Play();

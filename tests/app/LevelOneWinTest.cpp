@@ -3,11 +3,11 @@
 // --data-dir DIR` plays it: every diamond collected, the end portal reached,
 // the level completed and rated, and the next level unlocked in the save.
 //
-// The script's timeline: two taps skip the preview and start the game; the
-// rover drops out of the start portal and has settled on the planet by about
-// 5 s (a drive button held while it is still bouncing turns it over), so it
-// drives right from 6 s, clockwise past the coins and the diamond into the
-// end portal on the far side, which it enters at about 10 s.
+// The script's timeline: two taps skip the preview; the game starts once the
+// scene has faded in (about 4 s), the rover drops out of the start portal and
+// lands on the planet at about 6 s (a drive button held while it falls turns
+// it over onto its roof), so it drives right from 7 s, clockwise past the
+// coins and the diamond into the end portal, which it enters at about 11 s.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

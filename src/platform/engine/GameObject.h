@@ -121,6 +121,8 @@ public:
     // Every component, the transform first, in the order they were added.
     std::vector<Component*> components() const;
     int componentCount() const { return static_cast<int>(components_.size()); }
+    // The component at `index` (0 is the transform), without copying the list.
+    Component* componentAt(int index) const { return components_[static_cast<std::size_t>(index)].get(); }
 
     // Calls `fn(Behaviour&)` for each live behaviour (active and enabled),
     // e.g. to send contact or visibility hooks. Safe if a hook changes the

@@ -30,6 +30,31 @@ struct SortKey {
     std::uint64_t id;
 };
 
+// Sorting layer, sorting order, farther first, then by texture so equal keys batch.
+void sortForDrawing(std::vector<const Renderer*>& renderers) {
+    std::vector<SortKey> keys;
+    keys.reserve(renderers.size());
+    for (const Renderer* r : renderers) {
+        keys.push_back(
+            {r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r), r->instanceId()});
+    }
+    std::vector<std::size_t> order(renderers.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const SortKey& ka = keys[a];
+        const SortKey& kb = keys[b];
+        if (ka.layer != kb.layer) return ka.layer < kb.layer;
+        if (ka.order != kb.order) return ka.order < kb.order;
+        if (ka.z != kb.z) return ka.z > kb.z;  // farther from the camera first
+        if (ka.texture != kb.texture) return ka.texture < kb.texture;
+        return ka.id < kb.id;
+    });
+    std::vector<const Renderer*> sorted;
+    sorted.reserve(order.size());
+    for (std::size_t i : order) sorted.push_back(renderers[i]);
+    renderers = std::move(sorted);
+}
+
 std::vector<PostEffect*> liveEffects(Camera& camera) {
     std::vector<PostEffect*> out;
     for (PostEffect* e : camera.gameObject().GetComponents<PostEffect>()) {
@@ -64,11 +89,11 @@ void GraphicsSystem::render() {
         Screen::setSize(size[0], size[1]);
     }
     stats_ = {};
-    drawOrder_.clear();
+    for (auto& [camera, drawn] : drawOrder_) drawn.clear();
     device_->beginFrame();
 
-    std::vector<Item> items;
-    items.reserve(Renderer::all().size());
+    std::vector<Item>& items = items_;
+    items.clear();
     for (Renderer* r : Renderer::all()) {
         r->visibleThisFrame_ = false;
         items.push_back({r, r->bounds(), r->gameObject().layer()});
@@ -93,33 +118,15 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     if (viewport.width < 1 || viewport.height < 1) return;
     ++stats_.cameras;
 
-    sorted_.clear();
-    std::vector<SortKey> keys;
+    auto& drawn = drawOrder_[camera.instanceId()];
     for (Item& item : items) {
         if (!camera.sees(item.layer, item.bounds)) continue;
         item.renderer->visibleThisFrame_ = true;
-        sorted_.push_back(item.renderer);
+        drawn.push_back(item.renderer);
     }
-    keys.reserve(sorted_.size());
-    for (Renderer* r : sorted_) {
-        keys.push_back(
-            {r->sortingLayer.value(), r->sortingOrder, r->transform().position().z, textureKey(*r), r->instanceId()});
-    }
-    std::vector<std::size_t> order(sorted_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const SortKey& ka = keys[a];
-        const SortKey& kb = keys[b];
-        if (ka.layer != kb.layer) return ka.layer < kb.layer;
-        if (ka.order != kb.order) return ka.order < kb.order;
-        if (ka.z != kb.z) return ka.z > kb.z;  // farther from the camera first
-        if (ka.texture != kb.texture) return ka.texture < kb.texture;
-        return ka.id < kb.id;
-    });
-    auto& drawn = drawOrder_[camera.instanceId()];
-    drawn.reserve(order.size());
-    for (std::size_t i : order) drawn.push_back(sorted_[i]);
     stats_.renderersDrawn += static_cast<int>(drawn.size());
+    // A device that draws nothing needs no order: it is worked out only when asked for.
+    if (!device_->isHeadless()) sortForDrawing(drawn);
 
     const std::vector<PostEffect*> effects = liveEffects(camera);
     const Glow* glow = firstGlow(effects);
@@ -220,7 +227,10 @@ void GraphicsSystem::updateVisibility(std::vector<Item>& items) {
 
 std::vector<const Renderer*> GraphicsSystem::lastDrawOrder(const Camera& camera) const {
     const auto it = drawOrder_.find(camera.instanceId());
-    return it == drawOrder_.end() ? std::vector<const Renderer*>{} : it->second;
+    if (it == drawOrder_.end()) return {};
+    std::vector<const Renderer*> drawn = it->second;
+    if (device_->isHeadless()) sortForDrawing(drawn);
+    return drawn;
 }
 
 void Graphics::Blit(const RenderTexture& source, RenderTexture& destination, const Material* material) {

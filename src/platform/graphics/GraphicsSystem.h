@@ -48,7 +48,8 @@ public:
     // overlays; the interface draws over the game here.
     Event<RenderDevice&> drawOverCameras;
 
-    // The renderers the camera drew in the last frame, in draw order.
+    // The renderers the camera drew in the last frame, in draw order (for a
+    // headless device, sorted when asked for).
     std::vector<const Renderer*> lastDrawOrder(const Camera& camera) const;
     const FrameStats& lastFrame() const { return stats_; }
     // The glow sources of the camera whose post-effects are running, or null.
@@ -66,7 +67,7 @@ private:
     static GraphicsSystem* current_;
     std::unique_ptr<RenderDevice> device_;
     DrawList drawList_;
-    std::vector<Renderer*> sorted_;
+    std::vector<Item> items_;  // kept between frames to spare the allocation
     std::map<std::uint64_t, std::vector<const Renderer*>> drawOrder_;
     const RenderTexture* currentEmission_ = nullptr;
     FrameStats stats_;

@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerHandlers.h"
+#include "platform/ui/UISystemTypeCache.h"
 
 namespace gr {
 
@@ -34,12 +35,27 @@ std::vector<H*> handlersOn(GameObject& go) {
     return out;
 }
 
+// Whether a live component of the object answers any of Hs.
+template <typename... Hs>
+bool hasHandler(GameObject& go) {
+    if (!go.activeInHierarchy()) return false;
+    for (int i = 0, n = go.componentCount(); i < n; ++i) {
+        Component* c = go.componentAt(i);
+        if (classIsAny<Hs...>(*c) && c->isActiveAndEnabled()) return true;
+    }
+    return false;
+}
+
+GameObject* parentObject(GameObject* go) {
+    Transform* parent = go->transform().parent();
+    return parent != nullptr ? &parent->gameObject() : nullptr;
+}
+
 // The first object from `start` up its parents with a live H.
 template <typename H>
 GameObject* handlerObject(GameObject* start) {
-    for (GameObject* go = start; go != nullptr;
-         go = go->transform().parent() != nullptr ? &go->transform().parent()->gameObject() : nullptr) {
-        if (!handlersOn<H>(*go).empty()) return go;
+    for (GameObject* go = start; go != nullptr; go = parentObject(go)) {
+        if (hasHandler<H>(*go)) return go;
     }
     return nullptr;
 }
@@ -71,11 +87,14 @@ GameObject* executeUp(GameObject* start, F&& call) {
     return target;
 }
 
+// One walk up the parents, looking for any handler a click, drag, scroll or hover goes to.
 bool answersAnyPointerEvent(GameObject* go) {
-    return handlerObject<PointerDownHandler>(go) != nullptr || handlerObject<PointerUpHandler>(go) != nullptr ||
-           handlerObject<PointerClickHandler>(go) != nullptr || handlerObject<BeginDragHandler>(go) != nullptr ||
-           handlerObject<DragHandler>(go) != nullptr || handlerObject<ScrollHandler>(go) != nullptr ||
-           handlerObject<PointerEnterHandler>(go) != nullptr;
+    for (; go != nullptr; go = parentObject(go)) {
+        if (hasHandler<PointerDownHandler, PointerUpHandler, PointerClickHandler, BeginDragHandler, DragHandler,
+                       ScrollHandler, PointerEnterHandler>(*go))
+            return true;
+    }
+    return false;
 }
 
 bool widgetCatches(const LayoutEntry& e, Vector2 screen) {
@@ -132,12 +151,12 @@ PointerHit EventSystem::worldHit(Vector2 screen) {
         auto consider = [&](GameObject* go) {
             if (go == nullptr || !go->activeInHierarchy()) return;
             if (((camera.cullingMask >> (go->layer() & 31)) & 1u) == 0) return;
-            if (!answersAnyPointerEvent(go)) return;
+            // The rank is cheaper to work out than the handlers, so it goes first.
             const auto rank = worldRank(*go);
-            if (best == nullptr || rank > bestRank) {
-                best = go;
-                bestRank = rank;
-            }
+            if (best != nullptr && !(rank > bestRank)) return;
+            if (!answersAnyPointerEvent(go)) return;
+            best = go;
+            bestRank = rank;
         };
         for (Renderer* r : Renderer::all()) {
             const auto* sprite = dynamic_cast<const SpriteRenderer*>(r);
@@ -248,14 +267,14 @@ void EventSystem::release(PointerState& p, const PointerHit& hit) {
     d.eligibleForClick = false;
 }
 
-void EventSystem::processTouch(const Touch& touch, const std::vector<LayoutEntry>& layout) {
+void EventSystem::processTouch(const Touch& touch, LayoutSource& layout) {
     PointerState& p = stateOf(touch.fingerId);
     PointerEventData& d = p.data;
     d.position = touch.position;
     d.delta = touch.deltaPosition;
     switch (touch.phase) {
         case TouchPhase::Began: {
-            const PointerHit hit = raycast(d.position, layout);
+            const PointerHit hit = raycast(d.position, layout.get());
             updateEnter(p, hit.object, hit.camera);
             press(p, hit);
             break;
@@ -263,13 +282,13 @@ void EventSystem::processTouch(const Touch& touch, const std::vector<LayoutEntry
         case TouchPhase::Moved:
         case TouchPhase::Stationary: {
             if (!p.down) {  // missed its start (the system came up with a finger down)
-                const PointerHit hit = raycast(d.position, layout);
+                const PointerHit hit = raycast(d.position, layout.get());
                 updateEnter(p, hit.object, hit.camera);
                 press(p, hit);
                 break;
             }
             if (touch.phase == TouchPhase::Moved) {
-                const PointerHit hit = raycast(d.position, layout);
+                const PointerHit hit = raycast(d.position, layout.get());
                 updateEnter(p, hit.object, hit.camera);
                 drag(p);
             }
@@ -277,7 +296,7 @@ void EventSystem::processTouch(const Touch& touch, const std::vector<LayoutEntry
         }
         case TouchPhase::Ended:
         case TouchPhase::Canceled: {
-            const PointerHit hit = raycast(d.position, layout);
+            const PointerHit hit = raycast(d.position, layout.get());
             if (p.down) {
                 if (touch.phase == TouchPhase::Canceled) d.eligibleForClick = false;
                 release(p, hit);
@@ -294,6 +313,12 @@ void EventSystem::processTouch(const Touch& touch, const std::vector<LayoutEntry
 }
 
 void EventSystem::process(InputSystem& input, const std::vector<LayoutEntry>& layout) {
+    std::vector<LayoutEntry> copy;
+    LayoutSource source([&layout](std::vector<LayoutEntry>& out) { out = layout; }, copy);
+    process(input, source);
+}
+
+void EventSystem::process(InputSystem& input, LayoutSource& layout) {
     bool mouseIsFinger = false;
     for (const Touch& touch : input.touches()) {
         if (touch.fingerId == Touch::MOUSE_FINGER_ID) mouseIsFinger = true;
@@ -305,6 +330,7 @@ void EventSystem::process(InputSystem& input, const std::vector<LayoutEntry>& la
         const bool present = std::any_of(input.touches().begin(), input.touches().end(),
                                          [id](const Touch& t) { return t.fingerId == id; });
         if (!present && it->second.down) {
+            layout.get();  // as every frame's routing, over the layout from before its handlers run
             it->second.data.eligibleForClick = false;
             release(it->second, {});
         }
@@ -321,14 +347,14 @@ void EventSystem::process(InputSystem& input, const std::vector<LayoutEntry>& la
         const Vector2 at = input.mousePosition();
         m.data.delta = at - m.data.position;
         m.data.position = at;
-        const PointerHit hit = raycast(at, layout);
+        const PointerHit hit = raycast(at, layout.get());
         updateEnter(m, hit.object, hit.camera);
     }
     if (const Vector2 wheel = input.mouseScrollDelta(); wheel != Vector2{}) {
         PointerState& m = stateOf(Touch::MOUSE_FINGER_ID);
         m.data.position = input.mousePosition();
         m.data.scrollDelta = wheel;
-        const PointerHit hit = raycast(m.data.position, layout);
+        const PointerHit hit = raycast(m.data.position, layout.get());
         m.data.pointerCurrentRaycast = hit.object;
         executeUp<ScrollHandler>(hit.object, [&](ScrollHandler& h) { h.handleScroll(m.data); });
         m.data.scrollDelta = {};
@@ -369,7 +395,7 @@ long long shortcutRank(KeyShortcut& s, const std::vector<LayoutEntry>& layout) {
 }
 }  // namespace
 
-void EventSystem::processShortcuts(InputSystem& input, const std::vector<LayoutEntry>& layout) {
+void EventSystem::processShortcuts(InputSystem& input, LayoutSource& layout) {
     std::vector<KeyShortcut*> live = KeyShortcut::all();
     std::set<InputControl> heldNow;
     for (KeyShortcut* s : live) {
@@ -393,7 +419,7 @@ void EventSystem::processShortcuts(InputSystem& input, const std::vector<LayoutE
         for (KeyShortcut* s : live) {
             const auto& controls = s->controls();
             if (std::find(controls.begin(), controls.end(), c) == controls.end()) continue;
-            const long long rank = shortcutRank(*s, layout);
+            const long long rank = shortcutRank(*s, layout.get());
             if (top == nullptr || rank > topRank) {
                 top = s;
                 topRank = rank;

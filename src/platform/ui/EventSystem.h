@@ -18,6 +18,7 @@
 // scroll (the mouse wheel, to what is under the mouse), and enter and exit
 // as the pointer comes over objects and leaves them.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -45,6 +46,28 @@ struct LayoutEntry {
     UIFrame frame;
 };
 
+// The interface's layout for one frame of routing, worked out the first time
+// a pointer or key needs it (most frames of play need none), before any
+// handler of the frame runs.
+class LayoutSource {
+public:
+    explicit LayoutSource(std::function<void(std::vector<LayoutEntry>&)> make, std::vector<LayoutEntry>& storage)
+        : make_(std::move(make)), storage_(storage) {}
+    const std::vector<LayoutEntry>& get() {
+        if (!made_) {
+            made_ = true;
+            make_(storage_);
+        }
+        return storage_;
+    }
+    bool made() const { return made_; }
+
+private:
+    std::function<void(std::vector<LayoutEntry>&)> make_;
+    std::vector<LayoutEntry>& storage_;
+    bool made_ = false;
+};
+
 struct PointerHit {
     enum class Kind { None, Widget, World, Backdrop };
     Kind kind = Kind::None;
@@ -63,6 +86,8 @@ public:
 
     // One frame of routing, over the interface as laid out now.
     void process(InputSystem& input, const std::vector<LayoutEntry>& layout);
+    // The same, laying the interface out only if something needs it.
+    void process(InputSystem& input, LayoutSource& layout);
     // What a pointer at the screen point is over.
     PointerHit raycast(Vector2 screen, const std::vector<LayoutEntry>& layout);
 
@@ -80,8 +105,8 @@ private:
     void release(PointerState& p, const PointerHit& hit);
     void drag(PointerState& p);
     void updateEnter(PointerState& p, GameObject* over, Camera* camera);
-    void processTouch(const Touch& touch, const std::vector<LayoutEntry>& layout);
-    void processShortcuts(InputSystem& input, const std::vector<LayoutEntry>& layout);
+    void processTouch(const Touch& touch, LayoutSource& layout);
+    void processShortcuts(InputSystem& input, LayoutSource& layout);
     PointerHit worldHit(Vector2 screen);
 
     std::map<int, PointerState> pointers_;

@@ -10,6 +10,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UISystemTypeCache.h"
 
 namespace gr {
 
@@ -17,11 +18,11 @@ namespace {
 void collect(const UIFrame& frame, GameObject& go, Canvas& canvas, std::vector<LayoutEntry>& out) {
     if (!go.activeInHierarchy()) return;
     // One graphic per object, as widgets are built.
-    if (Graphic* g = go.GetComponent<Graphic>(); g != nullptr && g->isActiveAndEnabled())
+    if (Graphic* g = firstComponentOf<Graphic>(go); g != nullptr && g->isActiveAndEnabled())
         out.push_back({g, &canvas, frame});
     for (Transform* child : go.transform().children()) {
         // A canvas further down draws on its own, in its own order.
-        if (child->gameObject().GetComponent<Canvas>() != nullptr) continue;
+        if (firstComponentOf<Canvas>(child->gameObject()) != nullptr) continue;
         collect(RectTransform::frameOfChild(frame, *child), child->gameObject(), canvas, out);
     }
 }
@@ -42,8 +43,21 @@ UISystem* UISystem::find() {
 
 std::vector<LayoutEntry> UISystem::layOut() {
     std::vector<LayoutEntry> out;
-    for (Canvas* canvas : Canvas::all()) collect(canvas->rootFrame(), canvas->gameObject(), *canvas, out);
+    layOut(out);
     return out;
+}
+
+void UISystem::layOut(std::vector<LayoutEntry>& out) {
+    out.clear();
+    for (Canvas* canvas : Canvas::all()) collect(canvas->rootFrame(), canvas->gameObject(), *canvas, out);
+}
+
+const std::vector<LayoutEntry>& UISystem::lastLayout() const {
+    if (!layoutFresh_) {
+        layOut(layout_);
+        layoutFresh_ = true;
+    }
+    return layout_;
 }
 
 void UISystem::connect() {
@@ -56,8 +70,12 @@ void UISystem::connect() {
 
 void UISystem::frameStart() {
     connect();
-    layout_ = layOut();
-    if (InputSystem* input = InputSystem::find()) events_.process(*input, layout_);
+    layoutFresh_ = false;
+    if (InputSystem* input = InputSystem::find()) {
+        LayoutSource source([](std::vector<LayoutEntry>& out) { layOut(out); }, layout_);
+        events_.process(*input, source);
+        layoutFresh_ = source.made();
+    }
 }
 
 void UISystem::buildDrawList(DrawList& list) {

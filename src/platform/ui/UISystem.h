@@ -31,8 +31,10 @@ public:
 
     // The graphics of every live canvas, bottom to top, as placed now.
     static std::vector<LayoutEntry> layOut();
-    // The layout the last routing used.
-    const std::vector<LayoutEntry>& lastLayout() const { return layout_; }
+    // The same into `out`, keeping its storage.
+    static void layOut(std::vector<LayoutEntry>& out);
+    // The layout this frame's routing used (laid out now when it needed none).
+    const std::vector<LayoutEntry>& lastLayout() const;
 
     // Draws every canvas over what the cameras drew.
     void draw(RenderDevice& device);
@@ -45,7 +47,8 @@ private:
     void connect();
 
     EventSystem events_;
-    std::vector<LayoutEntry> layout_;
+    mutable std::vector<LayoutEntry> layout_;
+    mutable bool layoutFresh_ = false;
     DrawList drawList_;
     GraphicsSystem* graphics_ = nullptr;
     Subscription drawing_;

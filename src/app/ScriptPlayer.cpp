@@ -83,7 +83,11 @@ void ScriptPlayer::play(std::size_t index, InputSystem* input) {
             if (input == nullptr) return skip(index, "there is no input system");
             const Vector2 centre{static_cast<float>(Screen::width()) * 0.5f,
                                  static_cast<float>(Screen::height()) * 0.5f};
-            pressOnce(input, InputEvent::mouseButton(0, true, centre), InputEvent::mouseButton(0, false, centre));
+            // A finger, as on the phone: once lifted it leaves nothing behind,
+            // where a mouse would stay on the screen and be hit-tested for
+            // hover on every later frame.
+            pressOnce(input, InputEvent::touch(InputEvent::Kind::TouchDown, SCRIPT_FINGER_ID, centre),
+                      InputEvent::touch(InputEvent::Kind::TouchUp, SCRIPT_FINGER_ID, centre));
             return;
         }
         case ScriptAction::Pause:

@@ -5,8 +5,8 @@
 // events for the InputSystem, applied that same frame.
 //
 //   press/release left, right, rockets  key LeftArrow, RightArrow, Space down/up
-//   tap                                 left mouse button (the finger) down at
-//                                       the screen's centre, up the next frame
+//   tap                                 a finger (SCRIPT_FINGER_ID) down at the
+//                                       screen's centre, up the next frame
 //   pause, resume                       a scene's "pause"/"resume" script action;
 //                                       else key Escape (down, up the next frame)
 //                                       when a key shortcut takes it (the pause
@@ -34,6 +34,8 @@ class InputSystem;
 
 class ScriptPlayer final : public EngineSystem {
 public:
+    // The finger a scripted tap puts on the screen; real fingers count from 0.
+    static constexpr int SCRIPT_FINGER_ID = 100;
     struct Skipped {
         std::size_t index = 0;  // entry of the script's events list
         double t = 0;

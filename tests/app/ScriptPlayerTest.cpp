@@ -13,6 +13,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/input/Touch.h"
 #include "platform/graphics/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/KeyShortcut.h"
@@ -44,11 +45,13 @@ protected:
                 if (input->keyDown(k)) seen.push_back(frame + " " + to_string(k) + " down");
                 if (input->keyUp(k)) seen.push_back(frame + " " + to_string(k) + " up");
             }
-            if (input->mouseButtonDown(0)) {
-                seen.push_back(frame + " mouse down at " + std::to_string(int(input->mousePosition().x)) + "," +
-                               std::to_string(int(input->mousePosition().y)));
+            for (const Touch& t : input->touches()) {
+                if (t.phase == TouchPhase::Began) {
+                    seen.push_back(frame + " finger down at " + std::to_string(int(t.position.x)) + "," +
+                                   std::to_string(int(t.position.y)));
+                }
+                if (t.phase == TouchPhase::Ended) seen.push_back(frame + " finger up");
             }
-            if (input->mouseButtonUp(0)) seen.push_back(frame + " mouse up");
         }
     }
 
@@ -75,8 +78,8 @@ TEST_F(ScriptPlayerTest, EntriesBecomeInputOnTheFrameTheirTimeIsReached) {
     SceneManager::LoadScene("s");  // at the start of frame 4, whose time since then is 1/60 s
     run(70);
     const std::vector<std::string> expected = {
-        "4 mouse down at 100,50",  // t 0, at the screen's centre
-        "5 mouse up",              // a frame later
+        "4 finger down at 100,50",  // t 0, at the screen's centre
+        "5 finger up",              // a frame later
         "18 Space down",           // t 0.25 = 15 frames after the load
         "33 RightArrow down",      // t 0.5 = 30 frames
         "33 Space up",
@@ -142,7 +145,7 @@ TEST_F(ScriptPlayerTest, ItIsUnfinishedUntilTheLastReleaseIsSent) {
     EXPECT_FALSE(player->finished()) << "the tap's button is still down";
     run(1);
     EXPECT_TRUE(player->finished());
-    EXPECT_EQ(seen.back(), "4 mouse up");
+    EXPECT_EQ(seen.back(), "4 finger up");
 }
 
 }  // namespace

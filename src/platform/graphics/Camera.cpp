@@ -116,9 +116,10 @@ Bounds Camera::viewBounds() const {
     return b;
 }
 
-bool Camera::sees(int layer, const Bounds& bounds) const {
+bool Camera::sees(int layer, const Bounds& bounds) const { return sees(layer, bounds, viewBounds()); }
+
+bool Camera::sees(int layer, const Bounds& bounds, const Bounds& view) const {
     if (((cullingMask >> (layer & 31)) & 1u) == 0) return false;
-    const Bounds view = viewBounds();
     const Vector3 lo = bounds.min(), hi = bounds.max(), vlo = view.min(), vhi = view.max();
     return lo.x <= vhi.x && hi.x >= vlo.x && lo.y <= vhi.y && hi.y >= vlo.y;
 }

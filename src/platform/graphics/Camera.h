@@ -71,6 +71,9 @@ public:
     Bounds viewBounds() const;
     // Whether a renderer on `layer` with these world bounds is in view.
     bool sees(int layer, const Bounds& bounds) const;
+    // The same test against a view box worked out once (viewBounds()), for
+    // testing many renderers in one frame.
+    bool sees(int layer, const Bounds& bounds, const Bounds& view) const;
     // Column-major 3x3 matrix from world x, y to clip space x, y.
     void worldToClip(float out[9]) const;
 

@@ -119,8 +119,9 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     ++stats_.cameras;
 
     auto& drawn = drawOrder_[camera.instanceId()];
+    const Bounds view = camera.viewBounds();
     for (Item& item : items) {
-        if (!camera.sees(item.layer, item.bounds)) continue;
+        if (!camera.sees(item.layer, item.bounds, view)) continue;
         item.renderer->visibleThisFrame_ = true;
         drawn.push_back(item.renderer);
     }

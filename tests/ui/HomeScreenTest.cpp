@@ -13,6 +13,7 @@
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsError.h"
 #include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/OffscreenWindow.h"
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
@@ -55,17 +56,9 @@ protected:
 TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhoneShape) {
     const int width = GetParam();
     const int height = 1080;
-    std::unique_ptr<Window> window;
-    try {
-        WindowOptions options;
-        options.width = width;
-        options.height = height;
-        options.hidden = true;
-        options.vsync = false;
-        window = std::make_unique<Window>(options);
-    } catch (const GraphicsError& e) {
-        GTEST_SKIP() << "no OpenGL here: " << e.what();
-    }
+    std::string whyNot;
+    const std::unique_ptr<Window> window = test::openOffscreenWindow(width, height, whyNot);
+    if (!window) GTEST_SKIP() << whyNot;
     auto shaders = ShaderLibrary::load(CONTENT / "shaders");
     auto sprites = SpriteRegistry::load(CONTENT / "art");
     auto fonts = FontLibrary::load(CONTENT / "fonts");
@@ -75,10 +68,7 @@ TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhon
     Image shot;
     {
         Engine engine;
-        auto device = std::make_unique<GlRenderDevice>(*window, *shaders);
-        device->setPresent(false);
-        GlRenderDevice& gl = *device;
-        engine.addSystem<GraphicsSystem>(std::move(device));
+        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *shaders);
         InputSystem::current();
         UISystem::current();
         HomeScene::Register(engine);

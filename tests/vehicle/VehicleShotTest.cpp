@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
@@ -15,6 +16,7 @@
 #include "platform/graphics/GraphicsError.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/Image.h"
+#include "platform/graphics/OffscreenWindow.h"
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/graphics/Window.h"
@@ -27,26 +29,15 @@ namespace {
 const std::filesystem::path BUILT = std::filesystem::path(GR_BUILD_DIR) / "content";
 
 TEST(VehicleShot, EveryShippedVehicleDrawsWithItsDriverAndRockets) {
-    std::unique_ptr<Window> window;
-    try {
-        WindowOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.hidden = true;
-        options.vsync = false;
-        window = std::make_unique<Window>(options);
-    } catch (const GraphicsError& e) {
-        GTEST_SKIP() << "no OpenGL here: " << e.what();
-    }
+    std::string whyNot;
+    const std::unique_ptr<Window> window = test::openOffscreenWindow(1280, 720, whyNot);
+    if (!window) GTEST_SKIP() << whyNot;
     auto shaders = ShaderLibrary::load(BUILT / "shaders");
     ShaderLibrary::setCurrent(shaders.get());
     Image shot;
     {
         Engine engine;
-        auto device = std::make_unique<GlRenderDevice>(*window, *shaders);
-        device->setPresent(false);
-        GlRenderDevice& gl = *device;
-        engine.addSystem<GraphicsSystem>(std::move(device));
+        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *shaders);
         test::ShippedVehicles world(engine, BUILT / "art");
         ASSERT_TRUE(world.content);
 

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/UiTestScene.h"
 #include "platform/engine/Engine.h"
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsError.h"
 #include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/OffscreenWindow.h"
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
@@ -26,17 +28,9 @@ const std::filesystem::path CONTENT = std::filesystem::path(GR_BUILD_DIR) / "con
 // The widget screen drawn offscreen by the OpenGL device and read back. The
 // picture is left in the build folder (ui-widgets.png) for a look.
 TEST(WidgetScreenTest, EveryWidgetKindDrawsOverTheWorld) {
-    std::unique_ptr<Window> window;
-    try {
-        WindowOptions options;
-        options.width = 1280;
-        options.height = 720;
-        options.hidden = true;
-        options.vsync = false;
-        window = std::make_unique<Window>(options);
-    } catch (const GraphicsError& e) {
-        GTEST_SKIP() << "no OpenGL here: " << e.what();
-    }
+    std::string whyNot;
+    const std::unique_ptr<Window> window = test::openOffscreenWindow(1280, 720, whyNot);
+    if (!window) GTEST_SKIP() << whyNot;
     auto shaders = ShaderLibrary::load(CONTENT / "shaders");
     auto sprites = SpriteRegistry::load(CONTENT / "art");
     auto fonts = FontLibrary::load(CONTENT / "fonts");
@@ -46,10 +40,7 @@ TEST(WidgetScreenTest, EveryWidgetKindDrawsOverTheWorld) {
     Image shot;
     {
         Engine engine;
-        auto device = std::make_unique<GlRenderDevice>(*window, *shaders);
-        device->setPresent(false);
-        GlRenderDevice& gl = *device;
-        engine.addSystem<GraphicsSystem>(std::move(device));
+        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *shaders);
         InputSystem& input = InputSystem::current();
         UISystem::current();
         UiTestScene::build();

@@ -41,6 +41,7 @@
 #include "platform/ui/UISystem.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/ProgressStartup.h"
+#include "ui/SceneFader.h"
 
 namespace gr {
 
@@ -226,6 +227,16 @@ int GameApp::run() {
     return runEngine(*services);
 }
 
+namespace {
+// A fade to another scene is under way, or its load waits for the next
+// frame: a run that settled in one level goes on into the next one.
+bool changingScene(const Engine& engine) {
+    if (engine.hasPendingLoads()) return true;
+    const SceneFader* fader = SceneFader::Instance();
+    return fader != nullptr && !fader->sceneToLoad().empty();
+}
+}  // namespace
+
 int GameApp::runEngine(const IApplicationServices& services) {
     // Runs nobody watches repeat exactly: fixed frame time, fixed seed.
     const bool fixedTime = window_ == nullptr || !window_->onDisplay();
@@ -304,7 +315,10 @@ int GameApp::runEngine(const IApplicationServices& services) {
         ++frames;
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && Time::unscaledTimeAsDouble() >= *options_.seconds - 1e-9) break;
-        if (stopWhenSettled && report.levelSettled() && (scriptPlayer == nullptr || scriptPlayer->finished())) break;
+        if (stopWhenSettled && report.levelSettled() && (scriptPlayer == nullptr || scriptPlayer->finished()) &&
+            !changingScene(engine)) {
+            break;
+        }
         if (paceBySleeping) pacer.wait();
     }
 

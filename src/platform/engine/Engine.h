@@ -120,6 +120,8 @@ public:
 
     // Objects waiting for the end-of-frame destruction.
     std::size_t pendingDestroyCount() const { return pendingDestroy_.size(); }
+    // A scene load was asked for and happens at the start of the next frame.
+    bool hasPendingLoads() const { return !pendingLoads_.empty(); }
 
 private:
     friend class Object;

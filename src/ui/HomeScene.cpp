@@ -12,6 +12,7 @@
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Rigidbody2D.h"
+#include "platform/ui/KeyShortcut.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/ExitButton.h"
 #include "ui/FloatingSceneButton.h"
@@ -137,6 +138,10 @@ void addWorld() {
     auto* button = play.gameObject().AddComponent<PlayButton>();
     button->spriteRenderer = &play;
     button->vehicleBody = &vehicle;
+    // Enter or Space on the keyboard, A or Start on the pad, as a tap on it.
+    auto* keys = play.gameObject().AddComponent<KeyShortcut>();
+    keys->keys = {"Return", "Space"};
+    keys->gamepadButtons = {"South", "Start"};
 }
 
 // A wide menu button that floats, with a round icon and a caption.

@@ -18,6 +18,8 @@
 #include "ui/FloatingSceneButton.h"
 #include "ui/Home.h"
 #include "ui/PlayButton.h"
+#include "ui/PopUp.h"
+#include "ui/ResetDataButton.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/SettingsButton.h"
@@ -189,6 +191,20 @@ void addInterface() {
     homeObject->SetActive(true);
 }
 
+// The settings screen's reset button under the title, and the notice it
+// shows once the progress is gone.
+void addResetData() {
+    Canvas& canvas = W::canvas("Reset Data Canvas", 1);
+    Transform& root = canvas.transform();
+    Button& reset = W::textButton(root, "Reset Data Button", "button-rect", {0.5f, 0.5f}, {560, 130}, {0, -170},
+                                  "RESET PROGRESS", 46);
+    PopUp& notice = PopUp::Create(root);
+    notice.SetData(std::string("PROGRESS RESET"),
+                   std::string("Coins, vehicles, rockets and levels are back to where they started."),
+                   W::sprite("icon-lock"), nullptr);
+    reset.gameObject().AddComponent<ResetDataButton>()->popUp = &notice;
+}
+
 }  // namespace
 
 void HomeScene::Register(Engine& engine) {
@@ -203,7 +219,11 @@ void HomeScene::Register(Engine& engine) {
     }
     for (const auto& [scene, title] : standIns) {
         if (engine.hasScene(scene)) continue;
-        engine.registerScene(scene, [title](Scene&) { BuildStandIn(title); });
+        const bool settings = title == "SETTINGS";
+        engine.registerScene(scene, [title, settings](Scene&) {
+            BuildStandIn(title);
+            if (settings) addResetData();
+        });
     }
 }
 

@@ -235,9 +235,8 @@ void buildInGameUI(GameUI& ui, Transform& parent, const Content* content) {
     ui.popUpPointsText = &popUpText;
 }
 
-// A burst of golden sparks round a star, drawn on the interface.
-ParticleSystem& starSparks(GameObject& star) {
-    GameObject& go = W::fill(star.transform(), "Sparks");
+// A burst of golden sparks from behind a star, drawn on the interface.
+ParticleSystem& starSparks(GameObject& go) {
     auto* sparks = go.AddComponent<ParticleSystem>();
     sparks->playOnAwake = false;
     sparks->looping = false;
@@ -249,7 +248,7 @@ ParticleSystem& starSparks(GameObject& star) {
     sparks->startRotation = {0.0f, 360.0f};
     sparks->startColor = GOLD;
     sparks->shape.angle = 180.0f;
-    sparks->shape.radius = 40.0f;
+    sparks->shape.radius = 50.0f;
     sparks->useUnscaledTime = true;
     sparks->sizeOverLifetime.enabled = true;
     sparks->sizeOverLifetime.size = {{0.0f, 1.0f}, {1.0f, 0.15f}};
@@ -266,14 +265,17 @@ void buildStars(GameUI& ui, Transform& panel) {
     for (int i = 0; i < 3; ++i) {
         const bool middle = i == 1;
         const float size = middle ? MIDDLE_STAR : STAR;
-        GameObject& go = W::rect(row.transform(), "Star " + std::to_string(i + 1), {0.5f, 0.5f}, {size, size},
-                                 {static_cast<float>(i - 1) * STAR_SPACING, middle ? 10.0f : -14.0f});
+        const std::string name = "Star " + std::to_string(i + 1);
+        const Vector2 place{static_cast<float>(i - 1) * STAR_SPACING, middle ? 10.0f : -14.0f};
+        // The sparks sit behind the star and do not shrink with its landing.
+        GameObject& sparks = W::rect(row.transform(), name + " Sparks", {0.5f, 0.5f}, {size, size}, place);
+        GameObject& go = W::rect(row.transform(), name, {0.5f, 0.5f}, {size, size}, place);
         go.transform().setLocalEulerZ(static_cast<float>(1 - i) * 8.0f);
         UIImage& image = picture(go, "star-filled");
         image.raycastTarget = false;
         auto* star = go.AddComponent<Star>();
         star->spriteRenderer = &image;
-        star->particles = &starSparks(go);
+        star->particles = &starSparks(sparks);
         go.SetActive(false);
         ui.stars.emplace_back(star);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "enemies/EnemyTemplates.h"
@@ -244,6 +245,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->shield = bubble;
     manager->gameUI = &hud;
     object->SetActive(true);
+    // The HUD's arrow points at the end portal the level has just built.
+    if (hud.arrow) hud.arrow->portal = manager->endPortal;
 
     addMiniMap(db);
     // Over everything: the black cover that fades in at the start and out

@@ -1,66 +1,131 @@
 #include "ui/GameUI.h"
 
-#include <array>
+#include <cctype>
+#include <cmath>
 
+#include "bodies/Arrow.h"
 #include "bodies/Coin.h"
-#include "content/Content.h"
+#include "bodies/DiamondsCount.h"
 #include "foundation/Constants.h"
+#include "foundation/ExtensionMethods.h"
+#include "foundation/MyEnumExtensions.h"
 #include "foundation/Random.h"
-#include "level/CollectableProperties.h"
+#include "level/Database.h"
+#include "level/Level.h"
 #include "level/LevelManager.h"
-#include "level/Layers.h"
 #include "level/UISettings.h"
+#include "platform/ads/Advertising.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
-#include "platform/graphics/SpriteRegistry.h"
+#include "platform/engine/Time.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/ShaderLibrary.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
-#include "ui/ButtonEx.h"
+#include "progress/PlayerData.h"
+#include "progress/Star.h"
+#include "ui/CountingText.h"
+#include "ui/PauseUI.h"
 #include "vehicle/Timer.h"
 
 namespace gr {
 
-GameUI::GameUI(const GameUI& other)
-    : Behaviour(other),
-      uiSettings(other.uiSettings),
-      coinsCountTxt(other.coinsCountTxt),
-      diamondsCountText(other.diamondsCountText),
-      popUpPointsRect(other.popUpPointsRect),
-      popUpPointsText(other.popUpPointsText),
-      gas(other.gas),
-      health(other.health),
-      nitro(other.nitro),
-      rockets(other.rockets),
-      jump(other.jump),
-      shield(other.shield),
-      leftGasBtn(other.leftGasBtn),
-      rightGasBtn(other.rightGasBtn),
-      pauseBtn(other.pauseBtn),
-      allowContinousPopUpPoints_(other.allowContinousPopUpPoints_) {}
+namespace {
+constexpr const char* LEVEL_END_SEQUENCE = "AnimateLevelEndUI";
+constexpr const char* CONTINUOUS_POP_UP = "PopUpContiniousPoints";
+// What the end screen waits after each landing when there is no record.
+constexpr float DEFAULT_INTERVAL_BETWEEN_STAMPS = 0.5f;
+
+void setActive(const Ref<GameObject>& object, bool active) {
+    if (GameObject* go = object.get()) go->SetActive(active);
+}
+
+template <typename T>
+void setActive(const Ref<T>& component, bool active) {
+    if (T* c = component.get()) c->gameObject().SetActive(active);
+}
+
+// A factor of the level bonus: below 2 it counts as 1.
+std::int32_t bonusFactor(std::int32_t factor) { return factor < 2 ? 1 : factor; }
+
+// The share collected, times SHARE_FACTOR, rounded up; nothing to collect counts as 1.
+std::int32_t shareFactor(std::int32_t collected, std::int64_t total) {
+    if (total <= 0) return 1;
+    const double share = static_cast<double>(collected) / static_cast<double>(total);
+    return static_cast<std::int32_t>(std::ceil(share * static_cast<double>(GameUI::SHARE_FACTOR)));
+}
+}  // namespace
+
+// ---- Start and end ----------------------------------------------------------------
 
 void GameUI::Start() {
     if (health) health->Play();
-    subscriptions_ += Coin::OnCoinsEarned.subscribe([this](std::int32_t amount) { PopUpCollectedCoins(amount); });
-    subscriptions_ +=
-        DataAndReferencesManager::OnCoinsCountUpdate.subscribe([this](std::int32_t count) { UpdateCoinsCount(count); });
-    subscriptions_ +=
-        LevelManager::OnCollectedDiamond.subscribe([this](std::int32_t missing) { UpdateDiamondsCount(missing); });
-    if (pauseBtn) subscriptions_ += pauseBtn->onClick.subscribe([this] { togglePause(); });
+    Subscriptions& subs = run_.subscriptions;
+    subs += Coin::OnCoinsEarned.subscribe([this](std::int32_t amount) { PopUpCollectedCoins(amount); });
+    subs += DataAndReferencesManager::OnCoinsCountUpdate.subscribe([this](std::int32_t count) { UpdateCoinsCount(count); });
+    subs += LevelManager::OnLevelEnded.subscribe([this](LevelEndedReason reason) { EnableEndLevelUI(reason); });
+    subs += LevelManager::OnGamePaused.subscribe([this](bool paused) { SetPauseScreenActive(paused); });
+    subs += LevelManager::OnLevelRated.subscribe(
+        [this](LevelEndedReason reason, std::int32_t starsCount) { AnimateLevelEndUI(reason, starsCount); });
+    subs += LevelManager::OnCollectedAllDiamonds.subscribe([this] {
+        if (arrow) arrow->Enable();
+    });
+    subs += LevelManager::OnCollectedDiamond.subscribe([this](std::int32_t missing) { UpdateDiamondsCount(missing); });
+    if (pauseBtn) subs += pauseBtn->onClick.subscribe([this] { togglePause(); });
+    if (doubleBonusForAd) {
+        subs += doubleBonusForAd->onClick.subscribe([this] {
+            showRewardedAdFor([this] {
+                DoubleBonusCoins();
+                DisableDoubleCoinsAdsBtn();
+            });
+        });
+    }
+    if (reviveForAd) {
+        subs += reviveForAd->onClick.subscribe([this] {
+            showRewardedAdFor([this] {
+                RevivePlayer();
+                DisableReviveForAdBtn();
+            });
+        });
+    }
+    if (nextLevelBtn) subs += nextLevelBtn->onClick.subscribe([this] { requestNextLevel(); });
 }
 
-void GameUI::OnDestroy() { subscriptions_.clear(); }
-
-void GameUI::togglePause() {
-    LevelManager::PauseGame(LevelManager::status != GameStatus::Paused);
+void GameUI::OnDestroy() {
+    run_.subscriptions.clear();
+    run_.nextAction.reset();
+    // An advertisement still showing may pay later; its reward has no HUD to reach.
+    run_.pendingReward = nullptr;
+    run_.rewardShowing = 0;
 }
 
-void GameUI::SetDiamondsCount(std::int32_t count) { UpdateDiamondsCount(count); }
+void GameUI::togglePause() { LevelManager::PauseGame(LevelManager::status != GameStatus::Paused); }
+
+// ---- The in-game part ---------------------------------------------------------------
+
+void GameUI::ShowInGameUI(bool show) {
+    setActive(inGameUI, show);
+    setActive(arrow, show);
+}
+
+void GameUI::SetPauseScreenActive(bool active) {
+    if (PauseUI* screen = levelPausedUI.get()) {
+        // A resume with the screen already shut (giving up from a script) has nothing to close.
+        if (active || screen->gameObject().activeSelf()) screen->Enable(active);
+    }
+    // The arrow comes back after the pause only while the level is on screen.
+    const bool inGame = !inGameUI || inGameUI->activeSelf();
+    setActive(arrow, !active && inGame);
+    if (active) HandleOnAnyIndicatorActive();
+}
+
+void GameUI::SetDiamondsCount(std::int32_t count) {
+    UpdateDiamondsCount(count);
+    if (diamondsCount) diamondsCount->UpdateCount(count);
+}
 
 void GameUI::UpdateDiamondsCount(std::int32_t diamonds) {
     if (diamondsCountText) diamondsCountText->text = std::to_string(diamonds);
@@ -69,6 +134,8 @@ void GameUI::UpdateDiamondsCount(std::int32_t diamonds) {
 void GameUI::UpdateCoinsCount(std::int32_t newAmount) {
     if (coinsCountTxt) coinsCountTxt->text = std::to_string(newAmount);
 }
+
+void GameUI::OnVehicleRepaired() { setActive(repairBtn, false); }
 
 void GameUI::PopUpCollectedCoins(std::int32_t amount) {
     PopUpPoints(std::string(COINS_POP_UP) + Constants::NL + "+" + std::to_string(amount), amount);
@@ -104,179 +171,251 @@ void GameUI::PopUpPoints(const std::string& msg, std::int32_t /*count*/) {
     });
 }
 
-// ---- The HUD canvas ------------------------------------------------------------
-
-namespace {
-
-// Canvas units of the reference screen (1920 × 1080).
-constexpr float EDGE = 28.0f;
-constexpr float METER_ROW_HEIGHT = 72.0f;
-constexpr float METER_ROW_GAP = 14.0f;
-constexpr float METER_ICON = 72.0f;
-constexpr float METER_FRAME_WIDTH = 320.0f;
-constexpr float METER_FRAME_HEIGHT = 64.0f;
-constexpr float METER_FILL_WIDTH = 288.0f;
-constexpr float METER_FILL_HEIGHT = 40.0f;
-constexpr float COUNTER_WIDTH = 230.0f;
-constexpr float COUNTER_HEIGHT = 96.0f;
-constexpr float COUNTER_ICON = 72.0f;
-constexpr float COUNTER_FONT = 56.0f;
-constexpr float DRIVE_BUTTON = 240.0f;
-constexpr float DRIVE_EDGE = 48.0f;
-constexpr float PAUSE_BUTTON = 128.0f;
-// The minimap sits in the top-right corner; the pause button keeps left of it.
-constexpr float MINIMAP_ROOM = 24.0f + 320.0f + 24.0f;
-constexpr float POP_UP_WIDTH = 700.0f;
-constexpr float POP_UP_HEIGHT = 260.0f;
-constexpr float POP_UP_FONT = 84.0f;
-
-const Color PANEL_TINT{0.06f, 0.07f, 0.16f, 0.72f};
-const Color POP_UP_COLOR{1.0f, 0.88f, 0.3f, 0.0f};
-
-const Sprite* sprite(const char* name) {
-    const SpriteRegistry* sprites = SpriteRegistry::current();
-    return sprites != nullptr ? sprites->find(name) : nullptr;
+void GameUI::PopUpContiniousPoints(const std::string& msg, std::int32_t addCount, float interval) {
+    StartCoroutine(CONTINUOUS_POP_UP, continuousPopUp(msg, addCount, interval));
 }
 
-GameObject& element(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 offset = {}) {
-    GameObject& go = parent.CreateChild(name);
-    go.setLayer(Layers::UI);
-    go.AddComponent<RectTransform>()->pin(anchor, size, offset);
-    return go;
-}
-
-UIImage& picture(GameObject& go, const char* spriteName, UIImage::Type type = UIImage::Type::Simple) {
-    auto* image = go.AddComponent<UIImage>();
-    image->sprite = sprite(spriteName);
-    image->type = type;
-    image->preserveAspect = type == UIImage::Type::Simple;
-    return *image;
-}
-
-Text& label(GameObject& go, float size, TextAnchor alignment) {
-    auto* text = go.AddComponent<Text>();
-    text->fontSize = size;
-    text->fontStyle = FontStyle::Bold;
-    text->alignment = alignment;
-    text->wrap = false;
-    return *text;
-}
-
-KeyShortcut& keys(GameObject& go, std::vector<std::string> keyNames, std::vector<std::string> pad,
-                  std::vector<std::string> axes) {
-    auto* shortcut = go.AddComponent<KeyShortcut>();
-    shortcut->keys = std::move(keyNames);
-    shortcut->gamepadButtons = std::move(pad);
-    shortcut->axes = std::move(axes);
-    return *shortcut;
-}
-
-// The pick-up picture beside each meter, in the order of METER_RECORDS.
-constexpr std::array<const char*, 6> METER_ICONS = {"powerup-gas",     "icon-health",  "powerup-speed",
-                                                    "powerup-rockets", "powerup-jump", "powerup-shield"};
-constexpr std::array<const char*, 6> METER_NAMES = {"Gas Meter",     "Health Meter", "Nitro Meter",
-                                                    "Rockets Meter", "Jump Meter",   "Shield Meter"};
-
-// One meter row: its icon, a frame and the bar filled from the left in the
-// power-up's colour. Gas and health show from the start; the power-up meters
-// appear when their pick-up starts them.
-Timer* meterRow(GameObject& column, std::size_t index, const PowerUpProperties* record) {
-    const float y = -static_cast<float>(index) * (METER_ROW_HEIGHT + METER_ROW_GAP);
-    GameObject& row =
-        element(column, METER_NAMES[index], {0, 1}, {METER_ICON + 12.0f + METER_FRAME_WIDTH, METER_ROW_HEIGHT}, {0, y});
-    picture(element(row, "Icon", {0, 0.5f}, {METER_ICON, METER_ICON}), METER_ICONS[index]);
-    GameObject& frame = element(row, "Frame", {1, 0.5f}, {METER_FRAME_WIDTH, METER_FRAME_HEIGHT});
-    picture(frame, "hud-bar-frame", UIImage::Type::Sliced);
-    GameObject& fill = element(frame, "Fill", {0.5f, 0.5f}, {METER_FILL_WIDTH, METER_FILL_HEIGHT});
-    UIImage& bar = picture(fill, "hud-bar-fill", UIImage::Type::Filled);
-    bar.fillMethod = UIImage::FillMethod::Horizontal;
-    bar.fillOrigin = 0;
-    bar.raycastTarget = false;
-    Color tint = record->color;
-    tint.a = 1.0f;
-    bar.color = tint;
-
-    auto* timer = row.AddComponent<Timer>();
-    timer->properties = record;
-    timer->progressBar = &bar;
-    const bool shownFromStart = index < 2;
-    row.SetActive(shownFromStart);
-    return timer;
-}
-
-GameObject& counter(GameObject& root, const char* name, const char* iconSprite, Vector2 offset, Ref<Text>& text) {
-    GameObject& box = element(root, name, {0.5f, 1}, {COUNTER_WIDTH, COUNTER_HEIGHT}, offset);
-    UIImage& panel = picture(box, "panel", UIImage::Type::Sliced);
-    panel.color = PANEL_TINT;
-    panel.raycastTarget = false;
-    UIImage& icon = picture(element(box, "Icon", {0, 0.5f}, {COUNTER_ICON, COUNTER_ICON}, {14, 0}), iconSprite);
-    icon.raycastTarget = false;
-    GameObject& value = element(box, "Count", {1, 0.5f}, {COUNTER_WIDTH - COUNTER_ICON - 40, COUNTER_HEIGHT}, {-18, 0});
-    Text& t = label(value, COUNTER_FONT, TextAnchor::MiddleRight);
-    t.text = "0";
-    text = &t;
-    return box;
-}
-
-ButtonEx& driveButton(GameObject& root, const char* name, const char* spriteName, Vector2 corner, float offsetX) {
-    GameObject& go = element(root, name, corner, {DRIVE_BUTTON, DRIVE_BUTTON}, {offsetX, DRIVE_EDGE});
-    picture(go, spriteName);
-    return *go.AddComponent<ButtonEx>();
-}
-
-}  // namespace
-
-GameUI& GameUI::CreateHud(const Content* content) {
-    GameObject* hud = GameObject::Create("Game UI");
-    hud->setLayer(Layers::UI);
-    hud->AddComponent<RectTransform>();
-    hud->AddComponent<Canvas>();
-    auto* ui = hud->AddComponent<GameUI>();
-    if (content != nullptr) {
-        const auto settings = content->all<UISettings>();
-        if (!settings.empty()) ui->uiSettings = settings.front();
-    }
-
-    // Meters, top left.
-    GameObject& column = element(*hud, "Meters", {0, 1}, {METER_ICON + 12.0f + METER_FRAME_WIDTH, 0}, {EDGE, -EDGE});
-    std::array<Ref<Timer>*, 6> meters = {&ui->gas, &ui->health, &ui->nitro, &ui->rockets, &ui->jump, &ui->shield};
-    for (std::size_t i = 0; i < meters.size(); ++i) {
-        const auto* record = content != nullptr ? content->find<PowerUpProperties>(METER_RECORDS[i]) : nullptr;
-        if (record == nullptr) {
-            Log::Error(std::string("the HUD has no ") + METER_NAMES[i] + ": the content has no PowerUpProperties \"" +
-                       METER_RECORDS[i] + "\"");
-            continue;
+Routine GameUI::continuousPopUp(std::string msg, std::int32_t addCount, float interval) {
+    std::int32_t n = addCount;
+    while (true) {
+        if (!AllowContinousPopUpPoints()) {
+            if (Text* text = popUpPointsText.get()) Tweens::Fade(*text, 0.0f, interval)->SetUpdate(true);
+            co_return;
         }
-        *meters[i] = meterRow(column, i, record);
+        PopUpPoints(msg + Constants::NL + "+" + std::to_string(n), n);
+        n += addCount;
+        co_await WaitForSeconds(interval);
+    }
+}
+
+// ---- The end screen -------------------------------------------------------------------
+
+std::string GameUI::EndTitle(LevelEndedReason reason) {
+    std::string title = ExtensionMethods::ToSentence(to_string(reason));
+    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return title;
+}
+
+void GameUI::EnableEndLevelUI(LevelEndedReason reason) {
+    ShowInGameUI(false);
+    SetEndScreenActive(reason);
+}
+
+void GameUI::SetEndScreenActive(LevelEndedReason reason) {
+    setActive(endLevelUI, true);
+    if (levelEndedTitleText) levelEndedTitleText->text = EndTitle(reason);
+    const bool won = MyEnumExtensions::IsWin(reason);
+    setActive(nextLevelBtn, won);
+    setActive(repairBtn, false);
+    HandleOnAnyIndicatorActive();
+    // A script's "next" works from now on, while the statistics still count.
+    if (won) run_.nextAction = ScriptActions::set("next", [this] { requestNextLevel(); });
+}
+
+void GameUI::requestNextLevel() {
+    // A second press (the button and a script, or a double tap) would skip a level.
+    if (run_.nextLevelRequested) return;
+    run_.nextLevelRequested = true;
+    LevelManager::LoadNextLevel();
+}
+
+void GameUI::HandleOnAnyIndicatorActive() {
+    const Database* database = DataAndReferencesManager::database;
+    const PlayerData* player = DataAndReferencesManager::playerData.get();
+    const bool vehicle = database != nullptr && player != nullptr && database->CanBuyAnyVehicle(*player);
+    const bool rocket = database != nullptr && player != nullptr && database->CanBuyAnyBetterRocket(*player);
+    for (const Ref<GameObject>& badge : newVehicleAvailableIndicators) setActive(badge, vehicle);
+    for (const Ref<GameObject>& badge : newRocketAvailableIndicators) setActive(badge, rocket);
+}
+
+std::int32_t GameUI::CalculateAndAddBonusCoins() {
+    const Level* level = LevelManager::level;
+    if (level == nullptr) return 0;
+    const std::int32_t hits = HITS_FACTOR_BASE - LevelManager::LevelPlayerHitCount;
+    const std::int32_t coins =
+        shareFactor(LevelManager::LevelCoinsEarnedFromCollectables, LevelManager::TotalLevelCoinsBudget);
+    const std::int32_t planets =
+        shareFactor(LevelManager::LevelPlanetsVisited, static_cast<std::int64_t>(level->planets.size()));
+    const std::int64_t product =
+        std::int64_t{bonusFactor(hits)} * bonusFactor(coins) * bonusFactor(planets) * BONUS_PER_LEVEL;
+    const auto bonus = static_cast<std::int32_t>(std::min<std::int64_t>(product * level->index, INT32_MAX));
+    if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(bonus);
+    return bonus;
+}
+
+void GameUI::AnimateText(Ref<Text> textMesh, float targetValue) {
+    Text* text = textMesh.get();
+    if (text == nullptr) return;
+    // One count per text: a later count of the same number replaces an earlier one.
+    const std::string name = "AnimateText " + std::to_string(text->instanceId());
+    StopCoroutine(name);
+    StartCoroutine(name, countUp(std::move(textMesh), targetValue));
+}
+
+Routine GameUI::countUp(Ref<Text> textMesh, float targetValue) {
+    const float seconds = uiSettings != nullptr ? uiSettings->countInSeconds : 0.0f;
+    float value = 0;
+    while (value < targetValue) {
+        if (Text* text = textMesh.get()) text->text = CountingText::counting(value);
+        // Real time: the count takes its time even while the game is frozen.
+        value += targetValue / seconds * Time::unscaledDeltaTime();
+        co_await NextFrame();
+    }
+    if (Text* text = textMesh.get()) text->text = CountingText::final(targetValue);
+}
+
+float GameUI::intervalBetweenStamps() const {
+    return uiSettings != nullptr ? uiSettings->intervalBetweenStamps : DEFAULT_INTERVAL_BETWEEN_STAMPS;
+}
+
+Routine GameUI::LandElement(Ref<GameObject> target, float scaleMultiplier, float time) {
+    if (GameObject* go = target.get()) {
+        Transform& t = go->transform();
+        t.setLocalScale(Vector3::one() * scaleMultiplier);
+        go->SetActive(true);
+        Tweens::Kill(&t);
+        Tweens::Scale(t, Vector3::one(), time)->SetEase(Ease::InCubic)->OnComplete([] { OnScoreTextLanded.invoke(); });
+    }
+    co_await WaitForSeconds(intervalBetweenStamps());
+}
+
+Routine GameUI::AnimateItem(Ref<Text> item, float count) {
+    Ref<GameObject> row;
+    if (Text* text = item.get()) {
+        if (Transform* parent = text->transform().parent()) row = &parent->gameObject();
+    }
+    AnimateText(std::move(item), count);
+    co_await LandElement(row, ROW_LANDING_SCALE, LANDING_TIME);
+}
+
+void GameUI::AnimateLevelEndUI(LevelEndedReason reason, std::int32_t starsCount) {
+    // A sequence of an earlier ending (before a revive) gives way to this one.
+    StopCoroutine(LEVEL_END_SEQUENCE);
+    StartCoroutine(LEVEL_END_SEQUENCE, levelEndSequence(reason, starsCount));
+}
+
+Routine GameUI::levelEndSequence(LevelEndedReason reason, std::int32_t starsCount) {
+    Ref<GameObject> title;
+    if (levelEndedTitleText) title = &levelEndedTitleText->gameObject();
+    co_await LandElement(title, ROW_LANDING_SCALE, LANDING_TIME);
+    co_await AnimateItem(coinsEarned, static_cast<float>(LevelManager::LevelCoinsEarnedFromCollectables));
+    co_await AnimateItem(vehicleHits, static_cast<float>(LevelManager::LevelPlayerHitCount));
+    co_await AnimateItem(planetsVisited, static_cast<float>(LevelManager::LevelPlanetsVisited));
+    co_await AnimateItem(fullSpins, static_cast<float>(LevelManager::LevelFlipsCount));
+
+    if (MyEnumExtensions::IsWin(reason)) {
+        DisableReviveForAdBtn();
+        if (!bonusDoubled) EnableDoubleBonusForAdsBtn();
+        co_await AnimateItem(bonusCoins, static_cast<float>(CalculateAndAddBonusCoins()));
+    } else {
+        DisableDoubleCoinsAdsBtn();
+        const bool mayRevive = LevelManager::LevelRevives == 0 && reason != LevelEndedReason::MissionAborted &&
+                               Advertising::current().IsRewardedAdLoaded();
+        if (mayRevive) {
+            EnableReviveForAdBtn();
+        } else {
+            DisableReviveForAdBtn();
+        }
     }
 
-    // Coins and diamonds, top centre.
-    counter(*hud, "Coins Counter", "coin", {-(COUNTER_WIDTH / 2 + 12), -EDGE}, ui->coinsCountTxt);
-    counter(*hud, "Diamonds Counter", "diamond", {COUNTER_WIDTH / 2 + 12, -EDGE}, ui->diamondsCountText);
+    if (!stars.empty() && stars.front()) {
+        if (Transform* row = stars.front()->transform().parent()) row->gameObject().SetActive(true);
+    }
+    if (starsCount > static_cast<std::int32_t>(stars.size())) {
+        Log::Error("the end screen has " + std::to_string(stars.size()) + " stars for a rating of " +
+                   std::to_string(starsCount));
+    }
+    std::size_t i = 0;
+    for (; i < stars.size() && static_cast<std::int32_t>(i) < starsCount; ++i) {
+        Star* star = stars[i].get();
+        if (star == nullptr) continue;
+        star->gameObject().SetActive(true);
+        star->PlayParticles();
+        star->SetMaterial(nullptr);
+        OnStarParticlesPlay.invoke();
+        co_await LandElement(Ref<GameObject>(star->gameObject()), STAR_LANDING_SCALE, LANDING_TIME);
+    }
+    const std::shared_ptr<Material> grey = greyscaleMaterial();
+    for (; i < stars.size(); ++i) {
+        if (Star* star = stars[i].get()) {
+            star->SetMaterial(grey);
+            star->gameObject().SetActive(true);
+        }
+    }
+    co_await WaitForSeconds(BUTTONS_DELAY);
+    setActive(buttons, true);
+    OnFinishedAnimatingUI.invoke();
+}
 
-    // Pause, top right beside the minimap; Escape or P, or the pad's Start.
-    GameObject& pause =
-        element(*hud, "Pause Button", {1, 1}, {PAUSE_BUTTON, PAUSE_BUTTON}, {-MINIMAP_ROOM, -EDGE});
-    picture(pause, "button-pause");
-    ui->pauseBtn = pause.AddComponent<Button>();
-    keys(pause, {"Escape", "P"}, {"Start"}, {});
+std::shared_ptr<Material> GameUI::greyscaleMaterial() const {
+    if (uiSettings == nullptr || uiSettings->greyscaleUI.empty()) return nullptr;
+    std::shared_ptr<Material> material = ShaderLibrary::current().findMaterial(uiSettings->greyscaleUI.name);
+    if (!material) Log::Error("the end screen's stars have no material \"" + uiSettings->greyscaleUI.name + "\"");
+    return material;
+}
 
-    // The drive buttons in the bottom corners, under the thumbs.
-    ButtonEx& left = driveButton(*hud, "Left Button", "button-left", {0, 0}, DRIVE_EDGE);
-    keys(left.gameObject(), {"LeftArrow", "A"}, {"LeftShoulder"}, {"Horizontal-"});
-    ButtonEx& right = driveButton(*hud, "Right Button", "button-right", {1, 0}, -DRIVE_EDGE);
-    keys(right.gameObject(), {"RightArrow", "D"}, {"RightShoulder"}, {"Horizontal+"});
-    ui->leftGasBtn = &left;
-    ui->rightGasBtn = &right;
+// ---- The rewarded offers -----------------------------------------------------------------
 
-    // The points pop-up in the middle, invisible until it pops.
-    GameObject& popUp = element(*hud, "Points Pop Up", {0.5f, 0.5f}, {POP_UP_WIDTH, POP_UP_HEIGHT}, {0, 120});
-    Text& popUpText = label(popUp, POP_UP_FONT, TextAnchor::MiddleCenter);
-    popUpText.color = POP_UP_COLOR;
-    popUpText.lineSpacing = 0.9f;
-    ui->popUpPointsRect = popUp.GetComponent<RectTransform>();
-    ui->popUpPointsText = &popUpText;
-    return *ui;
+void GameUI::EnableReviveForAdBtn() {
+    setActive(pow, false);
+    setActive(reviveForAd, true);
+}
+
+void GameUI::DisableReviveForAdBtn() {
+    setActive(pow, false);
+    setActive(reviveForAd, false);
+}
+
+void GameUI::EnableDoubleBonusForAdsBtn() {
+    if (!Advertising::current().IsRewardedAdLoaded()) return;
+    setActive(pow, true);
+    setActive(doubleBonusForAd, true);
+}
+
+void GameUI::DisableDoubleCoinsAdsBtn() {
+    setActive(pow, false);
+    setActive(doubleBonusForAd, false);
+    bonusDoubled = true;
+}
+
+void GameUI::RevivePlayer() {
+    if (Transform* container = animatedItemsContainer.get()) {
+        for (Transform* child : container->children()) child->gameObject().SetActive(false);
+    }
+    setActive(endLevelUI, false);
+    ShowInGameUI(true);
+    LevelManager::Revive();
+}
+
+void GameUI::DoubleBonusCoins() {
+    const std::int32_t bonus = CalculateAndAddBonusCoins();
+    StartCoroutine(AnimateItem(bonusCoins, 2.0f * static_cast<float>(bonus)));
+}
+
+void GameUI::showRewardedAdFor(std::function<void()> reward) {
+    IAdvertising& ads = Advertising::current();
+    // An offer whose advertisement has gone shows nothing and pays nothing.
+    if (!ads.IsRewardedAdLoaded()) return;
+    const std::uint64_t showing = ++run_.rewardShowing;
+    run_.pendingReward = std::move(reward);
+    LevelManager::FreezeGame(true);
+    const bool shown = ads.ShowRewardedAd(
+        [self = Ref<GameUI>(this), showing] {
+            if (GameUI* ui = self.get()) ui->payPendingReward(showing);
+        },
+        [] { LevelManager::FreezeGame(false); });
+    if (!shown) {
+        run_.pendingReward = nullptr;
+        LevelManager::FreezeGame(false);
+    }
+}
+
+void GameUI::payPendingReward(std::uint64_t showing) {
+    // Only the advertisement shown last pays, and only once.
+    if (showing != run_.rewardShowing || !run_.pendingReward) return;
+    std::function<void()> reward = std::move(run_.pendingReward);
+    run_.pendingReward = nullptr;
+    reward();
 }
 
 }  // namespace gr

@@ -14,6 +14,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/KeyShortcut.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/CoinsDisplay.h"
 #include "ui/ExitButton.h"
 #include "ui/FloatingSceneButton.h"
 #include "ui/Home.h"
@@ -183,6 +184,7 @@ void addInterface() {
     settings.gameObject().AddComponent<SettingsButton>();
     Button& exit = W::iconButton(root, "Exit Button", "button-exit", {1, 1}, {140, 140}, {-48, -48});
     exit.gameObject().AddComponent<ExitButton>();
+    CoinsDisplay::Create(root, {1, 1}, {-384, -70});
 
     // Set up before it wakes: it reads the button it hides.
     GameObject* homeObject = GameObject::Create("Home");

@@ -47,7 +47,7 @@ protected:
     fs::path dataDir() const { return dir / "data"; }
 
     // One scripted run on a fresh save; returns its report.
-    Json playScript() {
+    Json playScript(const char* scriptFile = "level-01-win.json") {
         fs::remove_all(dataDir());
         fs::remove(dir / "report.json");
         Options o;
@@ -55,7 +55,7 @@ protected:
         o.level = 1;
         o.contentDir = contentDir().string();
         o.dataDir = dataDir().string();
-        o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / "level-01-win.json").string();
+        o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / scriptFile).string();
         o.report = (dir / "report.json").string();
         std::ostringstream out;
         std::ostringstream err;
@@ -102,6 +102,20 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     const Json second = playScript();
     EXPECT_EQ(second["stateHash"], first["stateHash"]);
     EXPECT_EQ(second, first) << "the same script on a fresh save plays the same run";
+}
+
+// The same win, then the end screen's next-level button: the run goes on
+// into level 2 and stops when that level has ended by itself.
+TEST_F(LevelOneWinTest, NextAfterTheWinPlaysLevelTwo) {
+    const Json report = playScript("level-01-next.json");
+    ASSERT_TRUE(report.is_object()) << "no report written";
+    EXPECT_EQ(report["level"], 2) << report.dump(1);
+    EXPECT_TRUE(report.value("skipped", Json::array()).empty()) << report.dump(1);
+    int starts = 0;
+    for (const Json& event : report["events"]) starts += event["name"] == "OnGameStart" ? 1 : 0;
+    EXPECT_EQ(starts, 2) << "level 1, then level 2 started";
+    EXPECT_EQ(report["ended"], true) << "level 2 played to its own end";
+    EXPECT_EQ(report["player"]["levelReached"], 2);
 }
 
 }  // namespace

@@ -210,11 +210,21 @@ std::size_t Mixer::voiceCount(SourceId id) const {
 
 void Mixer::mix(float* out, std::size_t frames) {
     std::fill(out, out + frames * CHANNELS, 0.0f);
-    for (Source& source : sources_) mixSource(source, out, frames);
-    std::erase_if(sources_, [](const Source& source) { return source.destroyed && source.voices.empty(); });
+    for (Source& source : sources_) mixSource<true>(source, out, frames);
+    dropFinishedSources();
     for (std::size_t i = 0; i < frames * CHANNELS; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+void Mixer::advance(std::size_t frames) {
+    for (Source& source : sources_) mixSource<false>(source, nullptr, frames);
+    dropFinishedSources();
+}
+
+void Mixer::dropFinishedSources() {
+    std::erase_if(sources_, [](const Source& source) { return source.destroyed && source.voices.empty(); });
+}
+
+template <bool RENDER>
 void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
     const bool silenced = listenerPaused_ && !source.ignorePause;
     const float pauseTarget = silenced ? 0.0f : 1.0f;
@@ -239,15 +249,18 @@ void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
             const bool wrap = voice.own && source.loop;
             const double step = static_cast<double>(source.pitch) * clip.sampleRate() / sampleRate_;
             const auto length = static_cast<double>(clip.frames());
-            float* frameOut = out + start * CHANNELS;
-            for (std::size_t i = 0; i < audible; ++i, frameOut += CHANNELS) {
+            float* frameOut = RENDER ? out + start * CHANNELS : nullptr;
+            for (std::size_t i = 0; i < audible; ++i) {
                 voice.fade = approach(voice.fade, voice.stopping ? 0.0f : 1.0f, rampStep_);
                 if (voice.stopping && voice.fade == 0.0f) break;
-                float left = 0, right = 0;
-                frameAt(clip, voice.position, wrap, left, right);
-                const float level = gains[i] * voice.fade * voice.scale;
-                frameOut[0] += level * left;
-                frameOut[1] += level * right;
+                if constexpr (RENDER) {
+                    float left = 0, right = 0;
+                    frameAt(clip, voice.position, wrap, left, right);
+                    const float level = gains[i] * voice.fade * voice.scale;
+                    frameOut[0] += level * left;
+                    frameOut[1] += level * right;
+                    frameOut += CHANNELS;
+                }
                 voice.position += step;
                 if (voice.position >= length) {
                     if (wrap) {

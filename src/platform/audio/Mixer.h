@@ -2,8 +2,9 @@
 // The game's audio mixer: sources that play clips at a volume and a pitch
 // (by resampling), looped or once, with one-shots layered on top, and a
 // listener that can be paused. mix() renders the next frames of stereo output
-// from this state and advances it; nothing else moves time, so the same calls
-// always give the same samples.
+// from this state and advances it (advance() does the same without the
+// samples); nothing else moves time, so the same calls always give the same
+// samples.
 //
 // Starts, stops, pauses and volume changes are smoothed over RAMP_SECONDS so
 // they never click. The mixer does no locking: the audio device guards it.
@@ -68,6 +69,9 @@ public:
 
     // Writes frames of interleaved stereo into out and advances every source.
     void mix(float* out, std::size_t frames);
+    // Advances every source exactly as mix() would, without working out any
+    // sample: for output that nobody hears.
+    void advance(std::size_t frames);
 
 private:
     struct Voice {
@@ -93,7 +97,10 @@ private:
     const Voice* ownVoice(const Source& source) const;
     void stopOwnVoice(Source& source);
     void addVoice(Source& source, Voice voice);
+    // With RENDER false nothing is written to out (which may be null).
+    template <bool RENDER>
     void mixSource(Source& source, float* out, std::size_t frames);
+    void dropFinishedSources();
 
     int sampleRate_;
     float rampStep_;

@@ -30,6 +30,23 @@ Bounds SpriteRenderer::localBounds() const {
 
 Bounds SpriteRenderer::bounds() const {
     const Transform& t = transform();
+    if (cached_.matches(*this, t)) return cached_.bounds;
+    // Worked out first: reading the world placement settles the version.
+    const Bounds b = computeBounds();
+    cached_.valid = true;
+    cached_.transform = &t;
+    cached_.version = t.version();
+    cached_.sprite = sprite;
+    cached_.flipX = flipX;
+    cached_.flipY = flipY;
+    cached_.drawMode = drawMode;
+    cached_.size = size;
+    cached_.bounds = b;
+    return b;
+}
+
+Bounds SpriteRenderer::computeBounds() const {
+    const Transform& t = transform();
     if (sprite == nullptr) return Bounds(t.position(), Vector3{});
     return Affine2::of(t).apply(localBounds(), t.position().z);
 }

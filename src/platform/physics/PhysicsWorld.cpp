@@ -385,3 +385,14 @@ Collider2D* PhysicsWorld::overlapCircle(Vector2 point, float radius, LayerMask m
 }
 
 }  // namespace gr
+
+// Box2D times the parts of every step for its b2Profile statistics, reading
+// the wall clock a dozen times a step and twice per island. Nothing reads
+// those figures, and Box2D 2.4 has no switch to leave them out, so its
+// timer is defined here without a clock: these definitions take the place of
+// the library's own (the library calls them through its symbol table), and
+// every profile figure reads 0. Living in this file, they come with every
+// program that has a physics world.
+b2Timer::b2Timer() = default;
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

@@ -148,8 +148,16 @@ Font::~Font() = default;
 std::shared_ptr<Font> Font::load(const std::filesystem::path& path, std::string name, const std::string& label) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw GameError(label + ": the font file is missing or cannot be read (" + path.string() + ")");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) throw GameError(label + ": the font file is empty (" + path.string() + ")");
+    // Read in one go: a font is most of a megabyte.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) throw GameError(label + ": the font file cannot be read (" + path.string() + ")");
+    if (size == 0) throw GameError(label + ": the font file is empty (" + path.string() + ")");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        throw GameError(label + ": the font file cannot be read whole (" + path.string() + ")");
+    }
     ensureTtf();
     std::shared_ptr<Font> font(new Font(std::move(name), label, std::move(bytes)));
     // Open one face now, so a file that is not a font fails here and not at the first text.

@@ -13,14 +13,6 @@ LiveRegistry<KeyShortcut>& registry() {
     return r;
 }
 
-std::vector<std::string> joined(const KeyShortcut& s) {
-    std::vector<std::string> all = s.keys;
-    all.emplace_back("|");
-    all.insert(all.end(), s.gamepadButtons.begin(), s.gamepadButtons.end());
-    all.emplace_back("|");
-    all.insert(all.end(), s.axes.begin(), s.axes.end());
-    return all;
-}
 }  // namespace
 
 bool InputControl::held(const InputSystem& input, bool wasHeld) const {
@@ -49,9 +41,11 @@ void KeyShortcut::OnDisable() { registry().leave(slot_); }
 const std::vector<KeyShortcut*>& KeyShortcut::all() { return registry().items(); }
 
 const std::vector<InputControl>& KeyShortcut::controls() {
-    std::vector<std::string> names = joined(*this);
-    if (names == parsedNames_) return controls_;
-    parsedNames_ = std::move(names);
+    // Asked for by every shortcut in every frame: the names are compared in place.
+    if (keys == parsedKeys_ && gamepadButtons == parsedGamepadButtons_ && axes == parsedAxes_) return controls_;
+    parsedKeys_ = keys;
+    parsedGamepadButtons_ = gamepadButtons;
+    parsedAxes_ = axes;
     controls_.clear();
     auto bad = [&](const char* what, const std::string& name) {
         Log::Error("key shortcut on \"" + this->name() + "\": unknown " + what + " \"" + name + "\"");

@@ -66,7 +66,10 @@ public:
     static const std::vector<KeyShortcut*>& all();
 
 private:
-    std::vector<std::string> parsedNames_;
+    // The names controls_ was worked out from.
+    std::vector<std::string> parsedKeys_;
+    std::vector<std::string> parsedGamepadButtons_;
+    std::vector<std::string> parsedAxes_;
     std::vector<InputControl> controls_;
     LiveRegistry<KeyShortcut>::Slot slot_;
 };

@@ -240,6 +240,59 @@ TEST(MixerTest, LoopsWrapAndOnceEnds) {
     EXPECT_EQ(left(out, 2400), clip->sample(400, 0)) << "the second time round";
 }
 
+// Advancing without output leaves every source where mixing would: the same
+// clip times, the same ends, the same voices, and from there the same sound.
+TEST(MixerTest, AdvancingWithoutOutputKeepsTheStateMixingWouldReach) {
+    const auto clip = rampClip(3000);
+    const auto shot = rampClip(700);
+    Mixer mixed(RATE), advanced(RATE);
+    std::vector<Mixer::SourceId> sources;
+    for (Mixer* mixer : {&mixed, &advanced}) {
+        const auto looped = mixer->createSource();
+        const auto once = mixer->createSource();
+        const auto spared = mixer->createSource();
+        mixer->setClip(looped, clip);
+        mixer->setLoop(looped, true);
+        mixer->setPitch(looped, 1.37f);
+        mixer->setClip(once, clip);
+        mixer->setPitch(once, 0.61f);
+        mixer->setClip(spared, clip);
+        mixer->setIgnoreListenerPause(spared, true);
+        for (auto source : {looped, once, spared}) mixer->play(source);
+        mixer->playOneShot(looped, shot, 0.5f);
+        sources = {looped, once, spared};
+    }
+    // Each step: frames to run, then a change made to both mixers.
+    const std::vector<std::pair<std::size_t, std::function<void(Mixer&)>>> steps = {
+        {100, [&](Mixer& m) { m.setVolume(sources[0], 0.2f); }},
+        {1234, [&](Mixer& m) { m.setListenerPaused(true); }},
+        {2000, [&](Mixer& m) { m.setListenerPaused(false); }},
+        {777, [&](Mixer& m) { m.stop(sources[2]); }},
+        {5000, [&](Mixer& m) { m.destroySource(sources[0]); }},
+        {RAMP_FRAMES, [](Mixer&) {}},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& [frames, change] = steps[i];
+        render(mixed, frames);
+        // In uneven pieces, as a headless device would.
+        advanced.advance(frames / 3);
+        advanced.advance(frames - frames / 3);
+        for (auto source : sources) {
+            EXPECT_EQ(advanced.isPlaying(source), mixed.isPlaying(source)) << "step " << i << " source " << source;
+            EXPECT_EQ(advanced.time(source), mixed.time(source)) << "step " << i << " source " << source;
+            EXPECT_EQ(advanced.voiceCount(source), mixed.voiceCount(source)) << "step " << i << " source " << source;
+            EXPECT_EQ(advanced.hasSource(source), mixed.hasSource(source)) << "step " << i << " source " << source;
+        }
+        change(mixed);
+        change(advanced);
+    }
+    EXPECT_FALSE(mixed.hasSource(sources[0]));
+    EXPECT_FALSE(mixed.isPlaying(sources[1])) << "the clip played once has ended";
+    mixed.play(sources[2]);
+    advanced.play(sources[2]);
+    EXPECT_EQ(render(advanced, 2000), render(mixed, 2000));
+}
+
 TEST(MixerTest, PitchIsKeptInItsRange) {
     Mixer mixer(RATE);
     const auto source = mixer.createSource();

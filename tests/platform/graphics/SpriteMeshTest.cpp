@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "GraphicsTestSupport.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Instantiate.h"
 #include "platform/graphics/SpriteMesh.h"
 
 namespace gr {
@@ -70,6 +73,84 @@ TEST(SpriteMeshTest, RendererBoundsUseTheSlicedSizeAndTheTransform) {
     r.transform().setEulerZ(90);
     EXPECT_NEAR(r.bounds().size().x, 0.5f, 1e-5f);
     EXPECT_NEAR(r.bounds().size().y, 6.0f, 1e-5f);
+}
+
+// The world bounds are kept between frames; every change they depend on
+// shows at the next read, after a read has kept the old ones.
+TEST(SpriteMeshTest, RendererBoundsFollowEveryChangeTheyDependOn) {
+    struct Scene {
+        Transform& parent;
+        SpriteRenderer& renderer;
+        const Sprite& wide;
+        const Sprite& corner;
+    };
+    struct Case {
+        const char* name;
+        std::function<const SpriteRenderer*(Scene&)> change;  // returns the renderer to read
+        Vector3 center;
+        Vector3 size;
+    };
+    const Case cases[] = {
+        {"the object moves", [](Scene& s) { s.renderer.transform().setPosition({7, 1, 0}); return &s.renderer; },
+         {7, 1, 0}, {1, 1, 0}},
+        {"its depth changes", [](Scene& s) { s.renderer.transform().setPosition({5, 0, 4}); return &s.renderer; },
+         {5, 0, 4}, {1, 1, 0}},
+        {"the parent moves", [](Scene& s) { s.parent.setPosition({0, 2, 0}); return &s.renderer; }, {5, 2, 0},
+         {1, 1, 0}},
+        {"the parent grows", [](Scene& s) { s.parent.setLocalScale({3, 1, 1}); return &s.renderer; }, {15, 0, 0},
+         {3, 1, 0}},
+        {"the object turns",
+         [](Scene& s) {
+             s.renderer.sprite = &s.wide;
+             s.renderer.bounds();
+             s.renderer.transform().setEulerZ(90);
+             return &s.renderer;
+         },
+         {5, 0, 0}, {1, 2, 0}},
+        {"another sprite", [](Scene& s) { s.renderer.sprite = &s.wide; return &s.renderer; }, {5, 0, 0}, {2, 1, 0}},
+        {"no sprite", [](Scene& s) { s.renderer.sprite = nullptr; return &s.renderer; }, {5, 0, 0}, {0, 0, 0}},
+        {"flipped across its pivot",
+         [](Scene& s) {
+             s.renderer.sprite = &s.corner;
+             s.renderer.bounds();
+             s.renderer.flipX = true;
+             s.renderer.flipY = true;
+             return &s.renderer;
+         },
+         {4.5f, -0.5f, 0}, {1, 1, 0}},
+        {"sliced to a size",
+         [](Scene& s) {
+             s.renderer.drawMode = SpriteDrawMode::Sliced;
+             s.renderer.bounds();
+             s.renderer.size = {3, 0.5f};
+             return &s.renderer;
+         },
+         {5, 0, 0}, {3, 0.5f, 0}},
+        {"a copy elsewhere",
+         [](Scene& s) {
+             GameObject* copy = Instantiate(s.renderer.gameObject(), {-4, 0, 0}, 0.0f);
+             return copy->GetComponent<SpriteRenderer>();
+         },
+         {-4, 0, 0}, {1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        const auto square = panel();
+        const auto wide = Sprite::create("wide", std::make_shared<Texture>("wide", 200, 100), 100);
+        const auto corner = Sprite::create("corner", std::make_shared<Texture>("corner", 100, 100), 100, {0, 0});
+        GameObject* parent = GameObject::Create("Parent");
+        SpriteRenderer& r = test::showSprite(*square, {5, 0, 0});
+        r.transform().SetParent(&parent->transform());
+        Scene scene{parent->transform(), r, *wide, *corner};
+        ASSERT_EQ(r.bounds().center, Vector3(5, 0, 0));
+        const SpriteRenderer* read = c.change(scene);
+        EXPECT_NEAR(read->bounds().center.x, c.center.x, 1e-5f);
+        EXPECT_NEAR(read->bounds().center.y, c.center.y, 1e-5f);
+        EXPECT_NEAR(read->bounds().center.z, c.center.z, 1e-5f);
+        EXPECT_NEAR(read->bounds().size().x, c.size.x, 1e-5f);
+        EXPECT_NEAR(read->bounds().size().y, c.size.y, 1e-5f);
+    }
 }
 
 }  // namespace

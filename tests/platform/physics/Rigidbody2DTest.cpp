@@ -3,6 +3,7 @@
 
 #include "PhysicsTestSupport.h"
 #include "foundation/Errors.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace gr::testing {
 namespace {
@@ -36,6 +37,24 @@ TEST_F(Rigidbody2DTest, FreeFallFollowsGravityTimesTimeScaledPerBody) {
         EXPECT_NEAR(fallen, -0.5f * expected * t, std::fabs(expected) * Time::fixedDeltaTime() + 1e-4f);
         EXPECT_FLOAT_EQ(bodies[i]->transform().position().y, bodies[i]->position().y);
     }
+}
+
+// Box2D's own step timing is off: its timer reads no clock, so every figure
+// of its profile stays 0 however much the world has to do.
+TEST_F(Rigidbody2DTest, Box2DsStepTimingReadsNoClock) {
+    for (int i = 0; i < 40; ++i) {
+        GameObject& go = object("Ball", {static_cast<float>(i % 8), static_cast<float>(i / 8)});
+        body(go);
+        circle(go, 0.6f);
+    }
+    steps(20);
+    const b2Profile& profile = PhysicsWorld::current().box2d().GetProfile();
+    for (const float figure : {profile.step, profile.collide, profile.solve, profile.solveInit, profile.solveVelocity,
+                               profile.solvePosition, profile.broadphase, profile.solveTOI}) {
+        EXPECT_EQ(figure, 0.0f);
+    }
+    b2Timer timer;
+    EXPECT_EQ(timer.GetMilliseconds(), 0.0f);
 }
 
 TEST_F(Rigidbody2DTest, MassZeroBecomesTinyAndTheOldMassComesBackExactly) {

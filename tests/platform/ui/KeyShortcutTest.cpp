@@ -128,5 +128,39 @@ TEST_F(KeyShortcutTest, StickDirectionsHoldAButtonAndUnknownNamesAreReported) {
     EXPECT_TRUE(captured.contains("key shortcut on \"Odd\": unknown key \"Lft\"")) << captured.text();
 }
 
+TEST_F(KeyShortcutTest, RenamedControlsTakeOverFromTheOldOnes) {
+    auto* jump = makeButton("Jump", {800, 400});
+    KeyShortcut& shortcut = bind(jump->gameObject(), {"Space"});
+    frame();
+    // Each list renamed in turn; the old control no longer presses, the new one does.
+    struct Case {
+        const char* name;
+        void (*rename)(KeyShortcut&);
+        InputEvent press, release;
+    };
+    const Case cases[] = {
+        {"keys", [](KeyShortcut& s) { s.keys = {"W"}; }, InputEvent::keyEvent(KeyCode::W, true),
+         InputEvent::keyEvent(KeyCode::W, false)},
+        {"gamepad buttons", [](KeyShortcut& s) { s.gamepadButtons = {"North"}; },
+         InputEvent::gamepadButton(GamepadButton::North, true), InputEvent::gamepadButton(GamepadButton::North, false)},
+        {"axes", [](KeyShortcut& s) { s.axes = {"Vertical+"}; }, InputEvent::gamepadAxis(GamepadAxis::LeftY, 0.9f),
+         InputEvent::gamepadAxis(GamepadAxis::LeftY, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.rename(shortcut);
+        key(KeyCode::Space, true);
+        frame();
+        EXPECT_FALSE(jump->isPointerDown()) << "Space no longer works it";
+        key(KeyCode::Space, false);
+        input->push(c.press);
+        frame();
+        EXPECT_TRUE(jump->isPointerDown());
+        input->push(c.release);
+        frame();
+        EXPECT_FALSE(jump->isPointerDown());
+    }
+}
+
 }  // namespace
 }  // namespace gr::test

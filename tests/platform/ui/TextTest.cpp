@@ -46,6 +46,13 @@ TEST_F(TextTest, TheBuildCarriesBothDejaVuFacesAndAMissingFontIsAnErrorNamingIts
     } catch (const GameError& e) {
         EXPECT_EQ(std::string(e.what()).rfind("fonts/DejaVuSans-Bold.ttf: ", 0), 0u) << e.what();
     }
+    std::ofstream(dir / "DejaVuSans-Bold.ttf").flush();
+    try {
+        FontLibrary::load(dir);
+        FAIL() << "the bold face is empty";
+    } catch (const GameError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("fonts/DejaVuSans-Bold.ttf: the font file is empty", 0), 0u) << e.what();
+    }
     std::ofstream(dir / "DejaVuSans-Bold.ttf") << "not a font";
     try {
         FontLibrary::load(dir);

@@ -71,6 +71,8 @@ CoinsDisplay& CoinsDisplay::Create(Transform& parent, Vector2 anchor, Vector2 of
     Text& count = W::label(box.transform(), "Count", "0", 56, {1, 0.5f}, {PANEL_SIZE.x - ICON - 40, PANEL_SIZE.y},
                            {-20, 0}, TextAnchor::MiddleRight);
     count.fontStyle = FontStyle::Bold;
+    count.wrap = false;
+    count.shrinkToFit = true;
     auto* display = box.AddComponent<CoinsDisplay>();
     display->countText = &count;
     return *display;

@@ -49,7 +49,7 @@ constexpr float METER_FRAME_WIDTH = 320.0f;
 constexpr float METER_FRAME_HEIGHT = 64.0f;
 constexpr float METER_FILL_WIDTH = 288.0f;
 constexpr float METER_FILL_HEIGHT = 40.0f;
-constexpr float COUNTER_WIDTH = 230.0f;
+constexpr float COUNTER_WIDTH = 260.0f;
 constexpr float COUNTER_HEIGHT = 96.0f;
 constexpr float COUNTER_ICON = 72.0f;
 constexpr float COUNTER_FONT = 56.0f;
@@ -100,6 +100,7 @@ Text& boldLabel(Transform& parent, const std::string& name, const std::string& w
     Text& text = W::label(parent, name, words, size, anchor, box, offset, align);
     text.fontStyle = FontStyle::Bold;
     text.wrap = false;
+    text.shrinkToFit = true;
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Log.h"
@@ -24,7 +25,8 @@ std::vector<Field> Text::fields() {
     return Field::extend(Graphic::fields(),
                          {field("text", &Text::text), field("font", &Text::font), field("fontStyle", &Text::fontStyle),
                           field("fontSize", &Text::fontSize), field("alignment", &Text::alignment),
-                          field("wrap", &Text::wrap), field("lineSpacing", &Text::lineSpacing)});
+                          field("wrap", &Text::wrap), field("lineSpacing", &Text::lineSpacing),
+                          field("shrinkToFit", &Text::shrinkToFit)});
 }
 
 Font* Text::resolveFont() { return findTextFont(font, fontStyle, name(), reportedMissing_); }
@@ -36,13 +38,25 @@ const TextLayoutResult* Text::layout(const Rect& rect, float canvasScale) {
         return nullptr;
     }
     const int pixels = static_cast<int>(std::lround(fontSize * canvasScale));
-    FontFace& face = f->face(pixels);
-    Key key{text, &face, rect.width, rect.height, fontSize, lineSpacing, alignment, wrap};
+    FontFace* face = &f->face(pixels);
+    Key key{text, face, rect.width, rect.height, fontSize, lineSpacing, alignment, wrap, shrinkToFit};
     if (!laidOut_ || !(key == key_)) {
-        const float unitsPerPixel = fontSize / static_cast<float>(face.pixelSize());
-        layout_ = layoutText(face, unitsPerPixel, text, rect, {alignment, wrap, lineSpacing});
+        const TextLayoutSettings options{alignment, wrap, lineSpacing};
+        layout_ = layoutText(*face, fontSize / static_cast<float>(face->pixelSize()), text, rect, options);
+        // Too wide: once more at the size that fits, a pixel at a time
+        // smaller while rounding still leaves it too wide.
+        if (shrinkToFit && rect.width > 0 && layout_.size.x > rect.width) {
+            float size = fontSize * rect.width / layout_.size.x;
+            for (int tries = 0; tries < 4 && size > 0; ++tries) {
+                const int smaller = std::max(1, static_cast<int>(std::floor(size * canvasScale)));
+                face = &f->face(smaller);
+                layout_ = layoutText(*face, size / static_cast<float>(face->pixelSize()), text, rect, options);
+                if (layout_.size.x <= rect.width) break;
+                size -= 1.0f / canvasScale;
+            }
+        }
         key_ = std::move(key);
-        face_ = &face;
+        face_ = face;
         laidOut_ = true;
     }
     return &layout_;

@@ -34,6 +34,9 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;
     float lineSpacing = 1.0f;
+    // A line wider than the rectangle is drawn smaller until it fits, so a
+    // counter that grows a digit stays inside its panel.
+    bool shrinkToFit = false;
 
     Text() { raycastTarget = false; }
     Text(const Text&) = default;
@@ -57,6 +60,7 @@ private:
         float width = 0, height = 0, fontSize = 0, lineSpacing = 0;
         TextAnchor alignment{};
         bool wrap = false;
+        bool shrinkToFit = false;
         bool operator==(const Key&) const = default;
     };
     const TextLayoutResult* layout(const Rect& rect, float canvasScale);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,6 +85,46 @@ TEST_F(TextTest, ATextDrawsItsGlyphsAndATextInAnUnknownFontIsReportedOnceByName)
     EXPECT_EQ(log.count(LogLevel::Error), 1) << log.text();
     EXPECT_TRUE(log.contains("text on \"Coins\": there is no font \"Comic\"")) << log.text();
     EXPECT_EQ(list.quadCount(), 0u);
+    FontLibrary::setCurrent(nullptr);
+}
+
+// A right-aligned counter in a panel 120 units wide, as the HUD's coins: at
+// four digits its line no longer fits at full size.
+TEST_F(TextTest, AShrinkingTextDrawsALineTooWideSmallerUntilItFitsItsRectangle) {
+    FontLibrary::setCurrent(library);
+    Engine engine;
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<RectTransform>()->sizeDelta = {1000, 400};
+    root->AddComponent<Canvas>();
+    GameObject& go = root->CreateChild("Count");
+    go.AddComponent<RectTransform>()->sizeDelta = {120, 96};
+    auto* text = go.AddComponent<Text>();
+    text->fontStyle = FontStyle::Bold;
+    text->fontSize = 56;
+    text->wrap = false;
+    text->alignment = TextAnchor::MiddleRight;
+    auto drawnWidth = [&] {
+        DrawList list;
+        UISystem::buildDrawList(list);
+        float left = 1e9f, right = -1e9f;
+        for (const DrawVertex& v : list.vertices()) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+        }
+        return list.vertices().empty() ? 0.0f : right - left;
+    };
+    const float scale = root->GetComponent<Canvas>()->scaleFactor();
+    text->text = "3855";
+    const float full = drawnWidth();
+    EXPECT_GT(full, 120 * scale) << "without shrinking four digits overflow the panel";
+
+    text->shrinkToFit = true;
+    const float shrunk = drawnWidth();
+    EXPECT_LE(shrunk, 120 * scale);
+    EXPECT_GT(shrunk, 100 * scale) << "shrunk only as far as needed";
+
+    text->text = "38";
+    EXPECT_NEAR(drawnWidth(), full / 2, 4 * scale) << "a line that fits keeps its full size";
     FontLibrary::setCurrent(nullptr);
 }
 

@@ -50,9 +50,6 @@ protected:
     }
     void TearDown() override {
         Advertising::setCurrent(nullptr);
-        ShaderLibrary::setCurrent(nullptr);
-        SpriteRegistry::setCurrent(nullptr);
-        FontLibrary::setCurrent(nullptr);
         test::resetRunCounters();
         test::resetLevelState();
     }
@@ -65,12 +62,7 @@ TEST_P(EndScreenPictureTest, TheEndScreenShowsItsStarsStatisticsOfferAndButtonsA
     std::string whyNot;
     const std::unique_ptr<Window> window = test::openOffscreenWindow(width, height, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
-    auto shaders = ShaderLibrary::load(CONTENT / "shaders");
-    auto sprites = SpriteRegistry::load(CONTENT / "art");
-    auto fonts = FontLibrary::load(CONTENT / "fonts");
-    ShaderLibrary::setCurrent(shaders.get());
-    SpriteRegistry::setCurrent(sprites.get());
-    FontLibrary::setCurrent(fonts.get());
+    const test::BuiltArt art(CONTENT);
 
     const Content& content = *DataAndReferencesManager::content;
     LevelManager::level = content.level(1);
@@ -88,7 +80,7 @@ TEST_P(EndScreenPictureTest, TheEndScreenShowsItsStarsStatisticsOfferAndButtonsA
     Image shot;
     {
         Engine engine;
-        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *shaders);
+        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *art.shaders);
         InputSystem::current();
         UISystem::current();
         GameUI& hud = GameUI::CreateHud(&content);

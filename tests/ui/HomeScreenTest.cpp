@@ -46,9 +46,6 @@ protected:
         DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<MemorySaveStore>());
     }
     void TearDown() override {
-        ShaderLibrary::setCurrent(nullptr);
-        SpriteRegistry::setCurrent(nullptr);
-        FontLibrary::setCurrent(nullptr);
         test::resetLevelState();
     }
 };
@@ -59,16 +56,11 @@ TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhon
     std::string whyNot;
     const std::unique_ptr<Window> window = test::openOffscreenWindow(width, height, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
-    auto shaders = ShaderLibrary::load(CONTENT / "shaders");
-    auto sprites = SpriteRegistry::load(CONTENT / "art");
-    auto fonts = FontLibrary::load(CONTENT / "fonts");
-    ShaderLibrary::setCurrent(shaders.get());
-    SpriteRegistry::setCurrent(sprites.get());
-    FontLibrary::setCurrent(fonts.get());
+    const test::BuiltArt art(CONTENT);
     Image shot;
     {
         Engine engine;
-        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *shaders);
+        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *art.shaders);
         InputSystem::current();
         UISystem::current();
         HomeScene::Register(engine);

@@ -2,6 +2,7 @@
 // A hidden window for the pixel tests that draw a whole screen offscreen
 // (SDL_VIDEODRIVER=offscreen) and read it back. Where OpenGL cannot start,
 // the window is absent and `whyNot` says why, so the test can skip.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -9,7 +10,10 @@
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsError.h"
 #include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/ShaderLibrary.h"
+#include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
+#include "platform/ui/FontLibrary.h"
 
 namespace gr::test {
 
@@ -36,5 +40,29 @@ inline GlRenderDevice& addOffscreenGraphics(Engine& engine, Window& window, cons
     engine.addSystem<GraphicsSystem>(std::move(device));
     return gl;
 }
+
+// The built content's shaders, art and fonts, loaded and made current for as
+// long as the object lives.
+struct BuiltArt {
+    explicit BuiltArt(const std::filesystem::path& content)
+        : shaders(ShaderLibrary::load(content / "shaders")),
+          sprites(SpriteRegistry::load(content / "art")),
+          fonts(FontLibrary::load(content / "fonts")) {
+        ShaderLibrary::setCurrent(shaders.get());
+        SpriteRegistry::setCurrent(sprites.get());
+        FontLibrary::setCurrent(fonts.get());
+    }
+    ~BuiltArt() {
+        ShaderLibrary::setCurrent(nullptr);
+        SpriteRegistry::setCurrent(nullptr);
+        FontLibrary::setCurrent(nullptr);
+    }
+    BuiltArt(const BuiltArt&) = delete;
+    BuiltArt& operator=(const BuiltArt&) = delete;
+
+    std::unique_ptr<ShaderLibrary> shaders;
+    std::unique_ptr<SpriteRegistry> sprites;
+    std::unique_ptr<FontLibrary> fonts;
+};
 
 }  // namespace gr::test

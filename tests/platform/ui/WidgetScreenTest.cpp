@@ -31,16 +31,11 @@ TEST(WidgetScreenTest, EveryWidgetKindDrawsOverTheWorld) {
     std::string whyNot;
     const std::unique_ptr<Window> window = test::openOffscreenWindow(1280, 720, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
-    auto shaders = ShaderLibrary::load(CONTENT / "shaders");
-    auto sprites = SpriteRegistry::load(CONTENT / "art");
-    auto fonts = FontLibrary::load(CONTENT / "fonts");
-    ShaderLibrary::setCurrent(shaders.get());
-    SpriteRegistry::setCurrent(sprites.get());
-    FontLibrary::setCurrent(fonts.get());
+    const test::BuiltArt art(CONTENT);
     Image shot;
     {
         Engine engine;
-        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *shaders);
+        GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *art.shaders);
         InputSystem& input = InputSystem::current();
         UISystem::current();
         UiTestScene::build();
@@ -65,9 +60,6 @@ TEST(WidgetScreenTest, EveryWidgetKindDrawsOverTheWorld) {
         gl.finish();
         shot = gl.readScreen();
     }
-    ShaderLibrary::setCurrent(nullptr);
-    SpriteRegistry::setCurrent(nullptr);
-    FontLibrary::setCurrent(nullptr);
     shot.savePng(std::filesystem::path(GR_BUILD_DIR) / "ui-widgets.png");
     ASSERT_EQ(shot.width(), 1280);
     ASSERT_EQ(shot.height(), 720);

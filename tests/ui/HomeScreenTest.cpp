@@ -45,9 +45,7 @@ protected:
         ASSERT_TRUE(loaded.problems.empty()) << loaded.problems.text();
         DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<MemorySaveStore>());
     }
-    void TearDown() override {
-        test::resetLevelState();
-    }
+    void TearDown() override { test::resetLevelState(); }
 };
 
 TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhoneShape) {

@@ -22,11 +22,11 @@ Font* findTextFont(const std::string& font, FontStyle style, const std::string& 
 }
 
 std::vector<Field> Text::fields() {
-    return Field::extend(Graphic::fields(),
-                         {field("text", &Text::text), field("font", &Text::font), field("fontStyle", &Text::fontStyle),
-                          field("fontSize", &Text::fontSize), field("alignment", &Text::alignment),
-                          field("wrap", &Text::wrap), field("lineSpacing", &Text::lineSpacing),
-                          field("shrinkToFit", &Text::shrinkToFit)});
+    return Field::extend(
+        Graphic::fields(),
+        {field("text", &Text::text), field("font", &Text::font), field("fontStyle", &Text::fontStyle),
+         field("fontSize", &Text::fontSize), field("alignment", &Text::alignment), field("wrap", &Text::wrap),
+         field("lineSpacing", &Text::lineSpacing), field("shrinkToFit", &Text::shrinkToFit)});
 }
 
 Font* Text::resolveFont() { return findTextFont(font, fontStyle, name(), reportedMissing_); }

@@ -15,6 +15,7 @@
 #include "level/ScriptableOrbiter.h"
 #include "level/SpaceShipProperties.h"
 #include "level/UISettings.h"
+#include "progress/VehicleSelectSettings.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
 #include "vehicle/WheelProperties.h"
@@ -171,6 +172,17 @@ void readFields(FieldReader& r, UISettings& u) {
     r.readAsset("greyscaleUI", u.greyscaleUI, AssetKind::Material);
 }
 
+void readFields(FieldReader& r, VehicleSelectSettings& v) {
+    r.read("boughtGlowColor", v.boughtGlowColor);
+    r.read("outOfStockColor", v.outOfStockColor);
+    r.read("lockedColor", v.lockedColor);
+    r.read("initialRigidbodySpeed", v.initialRigidbodySpeed);
+    r.read("boughtGlowDuration", v.boughtGlowDuration, OPTIONAL, NON_NEGATIVE);
+    r.read("initialSpeed", v.initialSpeed, OPTIONAL, POSITIVE);
+    r.readAsset("greyscaleMaterial", v.greyscaleMaterial, AssetKind::Material);
+    r.readAsset("defaultMaterial", v.defaultMaterial, AssetKind::Material);
+}
+
 void readFields(FieldReader& r, JointSuspension2D& s) {
     r.read("dampingRatio", s.dampingRatio, OPTIONAL, FRACTION);
     r.read("frequency", s.frequency, OPTIONAL, NON_NEGATIVE);
@@ -243,13 +255,14 @@ RecordKind kindOf() {
 
 const std::vector<RecordKind>& kinds() {
     static const std::vector<RecordKind> KINDS = {
-        kindOf<PhysicsMaterialRecord>(),   kindOf<ScriptableSpacebody>(), kindOf<PlanetProperties>(),
-        kindOf<PortalProperties>(),    kindOf<PortalSettings>(),      kindOf<CollectableProperties>(),
-        kindOf<CoinProperties>(),      kindOf<PowerUpProperties>(),   kindOf<ScriptableDiamond>(),
-        kindOf<ScriptableOrbiter>(),   kindOf<ScriptableAsteroid>(),  kindOf<ScriptableUFO>(),
+        kindOf<PhysicsMaterialRecord>(), kindOf<ScriptableSpacebody>(), kindOf<PlanetProperties>(),
+        kindOf<PortalProperties>(),      kindOf<PortalSettings>(),      kindOf<CollectableProperties>(),
+        kindOf<CoinProperties>(),        kindOf<PowerUpProperties>(),   kindOf<ScriptableDiamond>(),
+        kindOf<ScriptableOrbiter>(),     kindOf<ScriptableAsteroid>(),  kindOf<ScriptableUFO>(),
         kindOf<BezierCurveProperties>(), kindOf<BlackholeProperties>(), kindOf<JumperProperties>(),
-        kindOf<SpaceShipProperties>(), kindOf<BulletProperties>(),    kindOf<UISettings>(),
-        kindOf<WheelProperties>(),     kindOf<VehicleProperties>(),   kindOf<RocketProperties>(),
+        kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),    kindOf<UISettings>(),
+        kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),     kindOf<VehicleProperties>(),
+        kindOf<RocketProperties>(),
     };
     return KINDS;
 }
@@ -305,7 +318,8 @@ void readPlacement(FieldReader& r, PositionedScriptableSpacebody& placement, con
             r.context().defer({r.file(), r.pathOf("properties"), name->get<std::string>(),
                                [&placement, rule](ContentRecord& record) -> std::optional<std::string> {
                                    const auto* body = dynamic_cast<const ScriptableSpacebody*>(&record);
-                                   if (body == nullptr) return quoteName(record.name) + " is not a " + std::string(rule.kindName);
+                                   if (body == nullptr)
+                                       return quoteName(record.name) + " is not a " + std::string(rule.kindName);
                                    if (auto problem = checkPlacement(*body, rule)) return problem;
                                    placement.properties = body;
                                    return std::nullopt;
@@ -397,13 +411,14 @@ void readUnlockLevels(FieldReader& r, Database& d) {
         std::int32_t unlockLevel = 1;
         if (entries.read(item, unlockLevel, OPTIONAL, atLeast(1))) d.ItemUnlockLevels.Set(item, unlockLevel);
         // Each key must name a vehicle or a rocket.
-        r.context().defer({r.file(), entries.pathOf(item), item, [](ContentRecord& record) -> std::optional<std::string> {
-                               if (dynamic_cast<VehicleProperties*>(&record) != nullptr ||
-                                   dynamic_cast<RocketProperties*>(&record) != nullptr) {
-                                   return std::nullopt;
-                               }
-                               return quoteName(record.name) + " is not a VehicleProperties or RocketProperties";
-                           }});
+        r.context().defer(
+            {r.file(), entries.pathOf(item), item, [](ContentRecord& record) -> std::optional<std::string> {
+                 if (dynamic_cast<VehicleProperties*>(&record) != nullptr ||
+                     dynamic_cast<RocketProperties*>(&record) != nullptr) {
+                     return std::nullopt;
+                 }
+                 return quoteName(record.name) + " is not a VehicleProperties or RocketProperties";
+             }});
     }
 }
 
@@ -427,13 +442,16 @@ void readLevel(FieldReader& r, Level& level) {
     readPlacement(end, level.end, portal);
     readPlacements(r, "planets", level.planets, placementOf<PlanetProperties>(AssetKind::Sprite));
     readPlacements(r, "coins", level.coins, placementOf<CoinProperties>(AssetKind::Sprite));
-    readPlacements(r, "jumpBoosts", level.jumpBoosts, placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Jump));
-    readPlacements(r, "nitroBoosts", level.nitroBoosts, placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Speed));
+    readPlacements(r, "jumpBoosts", level.jumpBoosts,
+                   placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Jump));
+    readPlacements(r, "nitroBoosts", level.nitroBoosts,
+                   placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Speed));
     readPlacements(r, "rocketsBoosts", level.rocketsBoosts,
                    placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Rockets));
     readPlacements(r, "shieldBoosts", level.shieldBoosts,
                    placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Shield));
-    readPlacements(r, "gasBoosts", level.gasBoosts, placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Gas));
+    readPlacements(r, "gasBoosts", level.gasBoosts,
+                   placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Gas));
     readPlacements(r, "blackholes", level.blackholes, placementOf<BlackholeProperties>(AssetKind::Template));
     readPlacements(r, "asteroids", level.asteroids, placementOf<ScriptableAsteroid>(AssetKind::Sprite));
     readPlacements(r, "ufos", level.ufos, placementOf<ScriptableUFO>(AssetKind::None));

@@ -6,6 +6,7 @@
 #include "level/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/VehicleShopScene.h"
 #include "ui/HomeScene.h"
 
 namespace gr {
@@ -14,6 +15,7 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     engine.registerScene(ART_TEST, buildArtTestScene);
     UiTestScene::registerWith(engine);
     LevelScene::Register(engine, templates);
+    VehicleShopScene::Register(engine, templates);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

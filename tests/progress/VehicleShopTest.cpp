@@ -293,6 +293,32 @@ TEST_F(VehicleShopTest, AnOwnedVehicleThatIsNotEquippedCanBeEquipped) {
     EXPECT_EQ(player().EquippedVehicle(), &vehicle(1));
 }
 
+TEST_F(VehicleShopTest, KeysBrowseBuyAndGoBack) {
+    player().setLevelReached(3);
+    DataAndReferencesManager::AddCoins(vehicle(1).price);
+    open();
+    run(1.5);  // faded in
+    InputSystem& input = InputSystem::current();
+    const auto press = [&](KeyCode key) {
+        input.push(InputEvent::keyEvent(key, true));
+        run(0.05);
+        input.push(InputEvent::keyEvent(key, false));
+        run(0.05);
+    };
+    press(KeyCode::RightArrow);
+    EXPECT_EQ(carousel->currentVehicleIndex, 1);
+    press(KeyCode::Return);
+    EXPECT_TRUE(player().OwnsVehicle(vehicle(1))) << "Enter buys";
+    EXPECT_EQ(player().Coins(), 0);
+    press(KeyCode::LeftArrow);
+    EXPECT_EQ(carousel->currentVehicleIndex, 0);
+    press(KeyCode::Return);
+    EXPECT_EQ(player().EquippedVehicle(), &vehicle(0)) << "Enter equips";
+    press(KeyCode::Escape);
+    run(1.5);
+    EXPECT_EQ(SceneManager::activeSceneName(), "Home");
+}
+
 TEST_F(VehicleShopTest, ScriptsFindOnlyButtonsAPlayerCouldPress) {
     player().setLevelReached(3);
     open();

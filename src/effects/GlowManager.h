@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "foundation/Color.h"
-#include "foundation/Singleton.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/graphics/Glow.h"

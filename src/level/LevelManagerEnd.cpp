@@ -9,7 +9,7 @@
 #include "bodies/Portal.h"
 #include "enemies/SpaceShip.h"
 #include "foundation/Constants.h"
-#include "foundation/MyEnumExtensions.h"
+#include "level/MyEnumExtensions.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/LevelManager.h"

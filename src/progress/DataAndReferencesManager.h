@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/save/ISaveStore.h"

@@ -8,7 +8,7 @@
 #include "bodies/DiamondsCount.h"
 #include "foundation/Constants.h"
 #include "foundation/ExtensionMethods.h"
-#include "foundation/MyEnumExtensions.h"
+#include "level/MyEnumExtensions.h"
 #include "foundation/Random.h"
 #include "level/Database.h"
 #include "level/Level.h"

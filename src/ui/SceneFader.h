@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Ease.h"

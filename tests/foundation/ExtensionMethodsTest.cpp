@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Errors.h"
-#include "foundation/MyEnumExtensions.h"
+#include "level/MyEnumExtensions.h"
 
 namespace gr {
 namespace {

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "foundation/Color.h"
-#include "platform/engine/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Singleton.h"
 #include "platform/graphics/Glow.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Shader.h"

@@ -24,6 +24,17 @@ namespace {
 // over the value (messages print values) far from the stack's limit.
 constexpr std::size_t MAX_DEPTH = 64;
 
+// nlohmann's message without its "[json.exception.parse_error.101] " tag.
+std::string syntaxMessage(const std::string& what) {
+    const auto close = what.find("] ");
+    std::string message =
+        (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) ? what.substr(close + 2) : what;
+    if (message.rfind("parse error", 0) == 0) message = "syntax error" + message.substr(11);
+    const auto inner = message.find(": syntax error while");
+    if (inner != std::string::npos) message.replace(inner, 20, ": while");
+    return message;
+}
+
 // Builds the value from the parser's events, one step per event, and knows
 // the path of every key on the way, so a key written twice is named where it
 // stands. (The parser's own callback mode rescans every parent list after
@@ -35,6 +46,7 @@ public:
 
     Json root;
     std::optional<std::string> syntaxError;
+    std::string errorPath;
     bool tooDeep = false;
 
     bool null() { return put(Json(nullptr)); }
@@ -64,8 +76,16 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-        syntaxError = e.what();
+    bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
+        // A number too large for a double is read whole and refused; it is
+        // named where it stands, like any other bad value.
+        constexpr int NUMBER_OVERFLOW = 406;
+        if (e.id == NUMBER_OVERFLOW) {
+            syntaxError = token + " is too large a number";
+            errorPath = childPath();
+        } else {
+            syntaxError = syntaxMessage(e.what());
+        }
         return false;
     }
 
@@ -130,17 +150,6 @@ private:
     Json* slot_ = nullptr;
 };
 
-// nlohmann's message without its "[json.exception.parse_error.101] " tag.
-std::string syntaxMessage(const std::string& what) {
-    const auto close = what.find("] ");
-    std::string message =
-        (what.rfind("[json.exception", 0) == 0 && close != std::string::npos) ? what.substr(close + 2) : what;
-    if (message.rfind("parse error", 0) == 0) message = "syntax error" + message.substr(11);
-    const auto inner = message.find(": syntax error while");
-    if (inner != std::string::npos) message.replace(inner, 20, ": while");
-    return message;
-}
-
 }  // namespace
 
 Json parseContentJson(std::string_view text, const std::string& file, ProblemList& problems) {
@@ -152,7 +161,7 @@ Json parseContentJson(std::string_view text, const std::string& file, ProblemLis
         return Json();
     }
     if (builder.syntaxError) {
-        problems.add(file, "", syntaxMessage(*builder.syntaxError));
+        problems.add(file, builder.errorPath, *builder.syntaxError);
         return Json();
     }
     for (const auto& p : duplicates) problems.add(p.file, p.path, p.message);

@@ -226,6 +226,7 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         std::string script;
         std::string report;
         std::string message;
+        int level = 1;
     };
     const std::string script = (dir / "script.json").string();
     const std::vector<Case> cases = {
@@ -235,10 +236,12 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         {"report folder missing", "", (dir / "none" / "r.json").string(),
          "gravity-rover: --report " + (dir / "none" / "r.json").string() + ": there is no folder " +
              (dir / "none").string() + "\n"},
+        {"level 0", "", "", "gravity-rover: --level: 0 is not a level; levels are 1 to ", 0},
+        {"level past the last", "", "", "gravity-rover: --level: 1000 is not a level; levels are 1 to ", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Options options = levelRun(1);
+        Options options = levelRun(c.level);
         if (!c.script.empty()) options.script = scriptFile(c.script);
         if (!c.report.empty()) options.report = c.report;
         const AppRun r = run(options);

@@ -32,6 +32,12 @@ TEST(JsonDocument, SyntaxErrorGivesLineAndColumnAndNoValue) {
               "'}'");
 }
 
+TEST(JsonDocument, ANumberTooLargeToReadIsNamedWhereItStands) {
+    ProblemList problems;
+    EXPECT_TRUE(parseContentJson(R"({"a": {"b": [1, 2, 1e999]}})", "f.json", problems).is_null());
+    EXPECT_THAT(test::problemTexts(problems), ::testing::ElementsAre("f.json: a.b[2]: 1e999 is too large a number"));
+}
+
 TEST(JsonDocument, ValueNestedBeyondAnyContentIsRefused) {
     ProblemList problems;
     const std::string text = std::string(100000, '[') + std::string(100000, ']');

@@ -11,6 +11,7 @@
 #include "app/Script.h"
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "content/Content.h"
 #include "content/ContentValidation.h"
 #include "foundation/Errors.h"
 #include "foundation/Random.h"
@@ -181,7 +182,10 @@ int GameApp::run() {
     LoadedProgress progress;
     const std::optional<std::string> dataDir =
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
-    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
+    const auto levelExists = [this](const Content& loaded) {
+        return options_.level ? levelCheckMessage(*options_.level, loaded.levels().size()) : std::string();
+    };
+    if (const int failed = loadProgressAtStartup(content, dataDir, err_, levelExists); failed != 0) return failed;
     progress.loaded = true;
     try {
         // A headless run draws nothing, so content without pictures or

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -172,6 +173,24 @@ void syncPath(const fs::path& path, int flags) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// `path` as the path part of an SQLite URI filename.
+std::string uriPath(const fs::path& path) {
+    const std::string absolute = fs::absolute(path).string();
+    std::string out;
+    for (const char c : absolute) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += c;
+        } else {
+            static constexpr char HEX[] = "0123456789ABCDEF";
+            out += '%';
+            out += HEX[u >> 4];
+            out += HEX[u & 0xf];
+        }
+    }
+    return out;
 }
 
 // A connection that never writes the log back into the file when it
@@ -478,21 +497,38 @@ void SqliteSaveStore::openUnsaved(const std::string& problem) {
     warn(problem);
     if (!anyExists(path_)) return;
     // Reads what the file holds, when it can be read without writing to it.
-    sqlite3* opened = nullptr;
-    int rc = sqlite3_open_v2(path_.c_str(), &opened, SQLITE_OPEN_READONLY, nullptr);
-    std::unique_ptr<sqlite3, Closer> conn(opened);
-    if (rc != SQLITE_OK) return;
-    sqlite3_extended_result_codes(conn.get(), 1);
-    noCheckpointOnClose(conn.get());
-    auto statements = std::make_unique<Statements>();
-    statements->select = Statement(conn.get(), SELECT_SQL, rc);
-    if (rc == SQLITE_OK) statements->exists = Statement(conn.get(), EXISTS_SQL, rc);
-    if (rc != SQLITE_OK) {
-        warn(path_.string() + " cannot be read either (" + errorText(conn.get(), rc) + "); this run starts fresh");
-        return;
+    // In a read-only folder SQLite cannot make the log's index; with no log
+    // to read, the file alone is the whole save and is read as it stands.
+    std::error_code ec;
+    const fs::path wal = withSuffix(path_, "-wal");
+    const bool noLog = !anyExists(wal) || fs::file_size(wal, ec) == 0;
+    std::string why;
+    for (const bool asItStands : {false, true}) {
+        if (asItStands && !noLog) break;
+        std::string name = path_.string();
+        int flags = SQLITE_OPEN_READONLY;
+        if (asItStands) {
+            name = "file:" + uriPath(path_) + "?immutable=1";
+            flags |= SQLITE_OPEN_URI;
+        }
+        sqlite3* opened = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &opened, flags, nullptr);
+        std::unique_ptr<sqlite3, Closer> conn(opened);
+        auto statements = std::make_unique<Statements>();
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(conn.get(), 1);
+            noCheckpointOnClose(conn.get());
+            statements->select = Statement(conn.get(), SELECT_SQL, rc);
+        }
+        if (rc == SQLITE_OK) statements->exists = Statement(conn.get(), EXISTS_SQL, rc);
+        if (rc == SQLITE_OK) {
+            db_ = std::move(conn);
+            statements_ = std::move(statements);
+            return;
+        }
+        why = errorText(conn.get(), rc);
     }
-    db_ = std::move(conn);
-    statements_ = std::move(statements);
+    warn(path_.string() + " cannot be read either (" + why + "); this run starts from a fresh record");
 }
 
 void SqliteSaveStore::closeConnection() {

@@ -269,17 +269,11 @@ int GameApp::runEngine(const IApplicationServices& services) {
         sdlInput.emplace();
         inputFeed = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
     }
-    // Sound plays when someone can hear it: on a display, not headless or
-    // offscreen. Otherwise, or when the card cannot open, sources keep time silently.
-    std::unique_ptr<AudioDevice> audio;
-    if (window_ && window_->onDisplay()) {
-        try {
-            audio = std::make_unique<SdlAudioDevice>();
-        } catch (const GameError& e) {
-            err_ << "gravity-rover: warning: no sound (" << e.what() << ")\n";
-        }
-    }
-    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
+    // Sound plays when someone can hear it: on a display (or offscreen with
+    // SDL_AUDIODRIVER set), never headless. Otherwise, or when the card
+    // cannot open, sources keep time silently.
+    engine.addSystem<AudioSourceSystem>(window_ ? SdlAudioDevice::openForGame(window_->onDisplay(), err_)
+                                                : std::make_unique<HeadlessAudioDevice>());
 
     GlRenderDevice* gl = nullptr;
     try {

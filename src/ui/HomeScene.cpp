@@ -232,6 +232,10 @@ void HomeScene::Register(Engine& engine) {
     }
 }
 
+void HomeScene::AddMenuCamera() { addCamera(); }
+
+std::string HomeScene::HomeSceneName() { return homeSceneName(); }
+
 void HomeScene::Build() {
     addDataManager();
     SoundManager::AddToScene();

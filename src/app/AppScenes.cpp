@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/HomeScene.h"
+#include "ui/SettingsScreen.h"
 
 namespace gr {
 
@@ -14,6 +15,7 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     engine.registerScene(ART_TEST, buildArtTestScene);
     UiTestScene::registerWith(engine);
     LevelScene::Register(engine, templates);
+    SettingsScreen::Register(engine);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

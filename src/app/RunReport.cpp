@@ -140,6 +140,7 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
         facts.levelReached = player->LevelReached();
     }
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
+    facts.audio = sounds_.toJson();
     return facts;
 }
 
@@ -190,6 +191,7 @@ Json RunReport::toJson(const RunFacts& f) {
         }
         j["skipped"] = std::move(skipped);
     }
+    if (!f.audio.is_null()) j["audio"] = f.audio;
     j["stateHash"] = stateHash(f);
     return j;
 }

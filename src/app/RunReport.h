@@ -7,7 +7,7 @@
 //     "stars": 0, "counters": { "coins", "flips", "hits", "planetsVisited", "revives",
 //     "diamondsCollected", "diamondsTotal", "coinsBudget" },
 //     "player": { "coins", "levelReached" }, "events": [ { "t", "name", "args" } ],
-//     "skipped": [ { "index", "t", "do" } ], "stateHash": "..." }
+//     "skipped": [ { "index", "t", "do" } ], "audio": { "started", "tracks" }, "stateHash": "..." }
 //
 // `events` lists every raise of the level manager's ten level events, in
 // order, timed by the script clock (unscaled seconds since the first scene
@@ -24,6 +24,7 @@
 
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "audio/SoundLog.h"
 #include "content/JsonDocument.h"
 #include "foundation/Event.h"
 #include "foundation/Vector.h"
@@ -76,6 +77,8 @@ struct RunFacts {
     std::vector<LevelEventRecord> events;
     std::optional<VehicleState> vehicle;
     std::optional<std::vector<ScriptPlayer::Skipped>> skipped;
+    // The sounds started and the tracks played (SoundLog.h); null leaves it out.
+    Json audio;
 };
 
 class RunReport {
@@ -118,6 +121,7 @@ private:
     std::optional<LevelEndedReason> reason_;
     std::optional<std::int32_t> stars_;
     Subscriptions subscriptions_;
+    SoundLog sounds_;
 };
 
 }  // namespace gr

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
@@ -221,6 +222,7 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // straight from the command line makes it here, and it sees that the
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+    SoundManager::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     applyCollisionMatrix(db);
     const OutputCamera output = addOutputCamera(db);

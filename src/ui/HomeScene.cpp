@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "effects/FullScreenSprite.h"
 #include "level/Database.h"
 #include "level/Layers.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/KeyShortcut.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/ButtonClickEvent.h"
 #include "ui/CoinsDisplay.h"
 #include "ui/ExitButton.h"
 #include "ui/FloatingSceneButton.h"
@@ -154,6 +156,7 @@ SceneButton& menuButton(Transform& parent, const std::string& name, const char* 
     GameObject& face = W::fill(slot.transform(), "Button");
     W::image(face, plate, UIImage::Type::Sliced);
     face.AddComponent<Button>();
+    face.AddComponent<ButtonClickEvent>();
     GameObject& iconObject = W::rect(face.transform(), "Icon", {0, 0.5f}, {124, 124}, {14, 4});
     W::image(iconObject, icon).raycastTarget = false;
     Text& text =
@@ -229,8 +232,13 @@ void HomeScene::Register(Engine& engine) {
     }
 }
 
+void HomeScene::AddMenuCamera() { addCamera(); }
+
+std::string HomeScene::HomeSceneName() { return homeSceneName(); }
+
 void HomeScene::Build() {
     addDataManager();
+    SoundManager::AddToScene();
     addCamera();
     addWorld();
     addInterface();
@@ -239,6 +247,7 @@ void HomeScene::Build() {
 
 void HomeScene::BuildStandIn(const std::string& title) {
     addDataManager();
+    SoundManager::AddToScene();
     addCamera();
     Canvas& canvas = W::canvas("Canvas");
     Transform& root = canvas.transform();

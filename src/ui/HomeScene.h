@@ -31,6 +31,10 @@ public:
     static void Build();
     // Builds a stand-in screen titled `title` with a button back home.
     static void BuildStandIn(const std::string& title);
+    // The menu screens' camera over the starry background.
+    static void AddMenuCamera();
+    // The name the home scene loads under (the database's, else "Home").
+    static std::string HomeSceneName();
 };
 
 }  // namespace gr

@@ -6,6 +6,8 @@
 #include "level/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/LevelSelectScene.h"
+#include "progress/RocketSelectScene.h"
 #include "ui/HomeScene.h"
 
 namespace gr {
@@ -14,6 +16,8 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     engine.registerScene(ART_TEST, buildArtTestScene);
     UiTestScene::registerWith(engine);
     LevelScene::Register(engine, templates);
+    RocketSelectScene::Register(engine, templates);
+    LevelSelectScene::Register(engine);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

@@ -237,9 +237,15 @@ void HomeScene::Build() {
     SceneFader::AddToScene();
 }
 
-void HomeScene::BuildStandIn(const std::string& title) {
+Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
-    addCamera();
+    return addCamera();
+}
+
+std::string HomeScene::HomeSceneName() { return homeSceneName(); }
+
+void HomeScene::BuildStandIn(const std::string& title) {
+    BuildMenuBackdrop();
     Canvas& canvas = W::canvas("Canvas");
     Transform& root = canvas.transform();
     Text& heading = W::label(root, "Title", title, 110, {0.5f, 0.5f}, {1600, 160}, {0, 40});

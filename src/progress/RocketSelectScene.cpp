@@ -78,7 +78,9 @@ RocketItem& cardTemplate() {
     go->SetActive(false);
     auto* item = go->AddComponent<RocketItem>();
     GameObject& face = go->CreateChild("Face");
-    GameObject& glow = worldSprite(face.transform(), "Highlight", "particle-glow", {0, 0, 0}, 12.0f, 0);
+    // The glow lies behind every card, whatever their depth.
+    GameObject& glow =
+        worldSprite(face.transform(), "Highlight", "particle-glow", {0, 0, 0}, 12.0f, 0, SortingLayer("Background"));
     glow.GetComponent<SpriteRenderer>()->color = CARD_GLOW;
     glow.SetActive(false);
     GameObject& cardObject = face.CreateChild("Card");

@@ -109,6 +109,10 @@ void RocketsShop::OnRocketSelected(int cardIndex) {
     } else {
         description_ = rocket.description;
     }
+    // The arrows fade at the ends of the strip.
+    const int position = strip->GetCurrentIndex();
+    if (Button* previous = previousItemBtn.get()) previous->setInteractable(position > 0);
+    if (Button* next = nextItemBtn.get()) next->setInteractable(position < strip->Size() - 1);
     if (Text* h = header.get()) h->text = title;
     if (price != nullptr) price->text = cost;
     if (Text* line = stockLine.get()) {

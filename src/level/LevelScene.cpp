@@ -6,6 +6,7 @@
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
+#include "effects/GlowManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardTemplates.h"
@@ -94,7 +95,10 @@ OutputCamera addOutputCamera(const Database& db) {
     camera->orthographicSize = LevelScene::NEAR_SIZE;
     camera->backgroundColor = LevelScene::SPACE;
     camera->cullingMask = ~(layerBit(db.miniMapLayer) | layerBit(Layers::UI));
-    object->AddComponent<Glow>()->layerMask = camera->cullingMask;
+    Glow* glow = object->AddComponent<Glow>();
+    glow->layerMask = camera->cullingMask;
+    // Diamonds, power-ups and rocket flames glow through the glow manager, at the player's quality.
+    GlowManager::AddToScene(*glow);
     auto* director = object->AddComponent<CameraDirector>();
     director->defaultBlend = db.defaultBlend;
     director->aspect = screenAspect();

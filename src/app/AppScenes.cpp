@@ -6,6 +6,8 @@
 #include "level/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/LevelSelectScene.h"
+#include "progress/RocketSelectScene.h"
 #include "ui/HomeScene.h"
 #include "ui/SettingsScreen.h"
 
@@ -16,6 +18,8 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     UiTestScene::registerWith(engine);
     LevelScene::Register(engine, templates);
     SettingsScreen::Register(engine);
+    RocketSelectScene::Register(engine, templates);
+    LevelSelectScene::Register(engine);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

@@ -232,8 +232,6 @@ void HomeScene::Register(Engine& engine) {
     }
 }
 
-void HomeScene::AddMenuCamera() { addCamera(); }
-
 std::string HomeScene::HomeSceneName() { return homeSceneName(); }
 
 void HomeScene::Build() {
@@ -245,10 +243,14 @@ void HomeScene::Build() {
     SceneFader::AddToScene();
 }
 
-void HomeScene::BuildStandIn(const std::string& title) {
+Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
     SoundManager::AddToScene();
-    addCamera();
+    return addCamera();
+}
+
+void HomeScene::BuildStandIn(const std::string& title) {
+    BuildMenuBackdrop();
     Canvas& canvas = W::canvas("Canvas");
     Transform& root = canvas.transform();
     Text& heading = W::label(root, "Title", title, 110, {0.5f, 0.5f}, {1600, 160}, {0, 40});

@@ -8,6 +8,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "progress/LevelSelectScene.h"
 #include "progress/RocketSelectScene.h"
+#include "progress/VehicleShopScene.h"
 #include "ui/HomeScene.h"
 #include "ui/SettingsScreen.h"
 
@@ -20,6 +21,7 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     SettingsScreen::Register(engine);
     RocketSelectScene::Register(engine, templates);
     LevelSelectScene::Register(engine);
+    VehicleShopScene::Register(engine, templates);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

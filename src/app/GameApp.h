@@ -14,6 +14,7 @@
 // headless run with neither --frames nor --seconds stops by itself once its
 // level has ended and been rated and the script is done.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 
 namespace gr {
 
+class Engine;
 class FontLibrary;
 class Script;
 class IApplicationServices;
@@ -46,6 +48,11 @@ public:
     // report, when asked for, is written when the run stops (also on Ctrl-C
     // and quit).
     int run();
+
+    // Tools that play the game themselves (the bot) add their engine systems
+    // here: called once the engine exists, before the input system is added,
+    // so what such a system pushes in a frame's start is read that frame.
+    std::function<void(Engine&)> addPlayerSystems;
 
 private:
     int runEngine(const IApplicationServices& services);

@@ -116,7 +116,7 @@ void BotPlayer::frameStart() {
     if (view) {
         BotView seen = *view;
         seen.time = *now;
-        wanted = brain_.decide(seen);
+        if (!watchOnly) wanted = brain_.decide(seen);
         record_.mode = brain_.mode();
         if (trace_ != nullptr) {
             std::fprintf(trace_, "%.3f pos %.2f %.2f rot %.1f vel %.2f %.2f av %.0f wheels %d/%d %s%s %s%s%s\n", *now,

@@ -36,6 +36,9 @@ public:
     // `trace`, when given, gets one line per frame of play: time, pose,
     // speed, wheels down, mode and controls.
     BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace);
+    // Only looks and traces, leaving the controls to a script already loaded
+    // into the ScriptPlayer (how a scripted run is studied).
+    bool watchOnly = false;
 
     void frameStart() override;
 

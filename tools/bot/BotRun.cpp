@@ -63,8 +63,8 @@ BotRunResult playLevel(const BotRunOptions& options) {
     BotRecord record;
     GameApp app(game, options.argv0, out, err);
     app.addPlayerSystems = [&](Engine& engine) {
-        ScriptPlayer& player = engine.addSystem<ScriptPlayer>(Script());
-        engine.addSystem<BotPlayer>(player, record, options.trace);
+        ScriptPlayer& player = engine.addSystem<ScriptPlayer>(options.watch.value_or(Script()));
+        engine.addSystem<BotPlayer>(player, record, options.trace).watchOnly = options.watch.has_value();
     };
     const int code = app.run();
     if (code != 0) {

@@ -20,6 +20,8 @@ struct BotRunOptions {
     std::string contentDir;  // empty: the built content next to the program
     std::string argv0;
     std::FILE* trace = nullptr;
+    // Set: the script plays and the bot only watches (with --trace, to study a run).
+    std::optional<Script> watch;
 };
 
 struct BotRunResult {

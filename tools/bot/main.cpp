@@ -21,6 +21,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include "app/Script.h"
 #include "bot/BotRun.h"
 #include "content/ContentValidation.h"
 
@@ -147,6 +148,8 @@ int main(int argc, char** argv) {
     cli.add_option("--out", out, "write the script of what the bot pressed here (default: print it)");
     cli.add_option("--content", contentDir, "content root (default: the built content next to the program)");
     cli.add_option("--trace", tracePath, "write what the bot sees and does each frame here (- for stderr)");
+    std::string watch;
+    cli.add_option("--watch", watch, "play this script instead and only watch (with --trace)");
     cli.add_flag("--all", all, "play every level on several seeds and print a table");
     cli.add_option("--levels", levels, "with --all: only these levels");
     cli.add_option("--seeds", seeds, "with --all: seeds 1 to this per level")
@@ -196,6 +199,14 @@ int main(int argc, char** argv) {
     options.contentDir = contentDir;
     options.argv0 = argv[0];
     options.trace = trace;
+    if (!watch.empty()) {
+        try {
+            options.watch = gr::Script::load(watch);
+        } catch (const gr::ScriptError& e) {
+            std::cerr << "gr-bot: " << e.what() << "\n";
+            return 2;
+        }
+    }
     const BotRunResult result = gr::bot::playLevel(options);
     if (trace != nullptr && trace != stderr) std::fclose(trace);
     if (json) {

@@ -267,6 +267,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
 
     // A script's input goes in just before the input system reads the frame's events.
     ScriptPlayer* scriptPlayer = script_ ? &engine.addSystem<ScriptPlayer>(*script_) : nullptr;
+    if (addPlayerSystems) addPlayerSystems(engine);
     // Input comes first in every frame; on screen it is read from the window.
     InputSystem& input = engine.addSystem<InputSystem>();
     UISystem::current();  // the interface routes that input to widgets, world buttons and the game surface

@@ -16,6 +16,7 @@
 // level bonus, the stars, a doubled bonus), the script is done and no scene
 // change is under way (a script's "next" plays on into the next level).
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 
 namespace gr {
 
+class Engine;
 class FontLibrary;
 class Script;
 class IApplicationServices;
@@ -48,6 +50,11 @@ public:
     // report, when asked for, is written when the run stops (also on Ctrl-C
     // and quit).
     int run();
+
+    // Tools that play the game themselves (the bot) add their engine systems
+    // here: called once the engine exists, before the input system is added,
+    // so what such a system pushes in a frame's start is read that frame.
+    std::function<void(Engine&)> addPlayerSystems;
 
 private:
     int runEngine(const IApplicationServices& services);

@@ -14,11 +14,13 @@
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
 #include "vehicle/RocketProperties.h"
+#include "ui/GameUI.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -84,18 +86,28 @@ RunReport::RunReport(const ScriptClock& clock) : clock_(clock) {
     subscriptions_ += LM::OnPlayerRevive.subscribe([this] { record("OnPlayerRevive"); });
     subscriptions_ += LM::OnPlayerRevived.subscribe([this] { record("OnPlayerRevived"); });
     subscriptions_ += LM::OnGamePaused.subscribe([this](bool paused) { record("OnGamePaused", {paused}); });
-    subscriptions_ += LM::OnGameFreezed.subscribe([this](bool frozen) { record("OnGameFreezed", {frozen}); });
+    subscriptions_ += LM::OnGameFreezed.subscribe([this](bool frozen) {
+        record("OnGameFreezed", {frozen});
+        // A rewarded advertisement (the revive, the doubled bonus) holds the
+        // game while it shows; its reward is paid before it thaws.
+        frozen_ = frozen;
+        endScreenWaitFrom_ = clock_.now().value_or(0.0);
+    });
     subscriptions_ += LM::OnLevelEnded.subscribe([this](LevelEndedReason reason) {
         record("OnLevelEnded", {to_string(reason)});
         endedAt_ = clock_.now().value_or(0.0);
         ratedSinceEnd_ = false;
+        endScreenFinished_ = false;
         reason_ = reason;
     });
     subscriptions_ += LM::OnLevelRated.subscribe([this](LevelEndedReason reason, std::int32_t stars) {
         record("OnLevelRated", {to_string(reason), stars});
         ratedSinceEnd_ = true;
         stars_ = stars;
+        endScreenWaitFrom_ = clock_.now().value_or(0.0);
     });
+    // The end screen's sequence ends with the buttons, after the bonus and the stars.
+    subscriptions_ += GameUI::OnFinishedAnimatingUI.subscribe([this] { endScreenFinished_ = true; });
     subscriptions_ += LM::OnPlayerEnteredPortal.subscribe([this] { record("OnPlayerEnteredPortal"); });
 }
 
@@ -105,8 +117,18 @@ void RunReport::record(std::string name, Json args) {
 
 bool RunReport::levelSettled() const {
     if (!LevelManager::levelHasEnded || !endedAt_) return false;
-    if (ratedSinceEnd_) return true;
-    return clock_.now().value_or(0.0) - *endedAt_ >= UNRATED_END_WAIT - TIME_TOLERANCE;
+    const double now = clock_.now().value_or(0.0);
+    if (!ratedSinceEnd_) return now - *endedAt_ >= UNRATED_END_WAIT - TIME_TOLERANCE;
+    const Engine* engine = Engine::currentOrNull();
+    const bool endScreen = engine != nullptr && engine->findObjectOfType<GameUI>() != nullptr;
+    if ((endScreenFinished_ || !endScreen) && !frozen_) return true;
+    if (now - endScreenWaitFrom_ < END_SCREEN_WAIT_LIMIT - TIME_TOLERANCE) return false;
+    if (!endScreenWarned_) {
+        endScreenWarned_ = true;
+        Log::Warning("the end screen did not finish within " + std::to_string(static_cast<int>(END_SCREEN_WAIT_LIMIT)) +
+                     " s of the rating; the run stops without it");
+    }
+    return true;
 }
 
 VehicleState RunReport::stateOf(const Vehicle& vehicle) {
@@ -164,6 +186,7 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
     }
     if (engine != nullptr && !SceneManager::activeSceneName().empty()) facts.scene = SceneManager::activeSceneName();
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
+    facts.audio = sounds_.toJson();
     return facts;
 }
 
@@ -219,6 +242,7 @@ Json RunReport::toJson(const RunFacts& f) {
         }
         j["skipped"] = std::move(skipped);
     }
+    if (!f.audio.is_null()) j["audio"] = f.audio;
     if (f.scene) j["scene"] = *f.scene;
     j["stateHash"] = stateHash(f);
     return j;

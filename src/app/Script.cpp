@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/RunLength.h"
 #include "content/ContentProblem.h"
 #include "content/JsonDocument.h"
 
@@ -141,6 +142,9 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
         sound = false;
     } else if (entry["t"].get<double>() < 0) {
         problems.add(file, tPath, entry["t"].dump() + " is negative; times count from 0");
+        sound = false;
+    } else if (!(entry["t"].get<double>() <= MAX_RUN_SECONDS)) {
+        problems.add(file, tPath, entry["t"].dump() + " is beyond the longest run; times are 0 to " + MAX_RUN_WORDS);
         sound = false;
     } else {
         event.t = entry["t"].get<double>();

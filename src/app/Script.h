@@ -61,6 +61,8 @@ public:
     static Script load(const std::filesystem::path& path);
 
     const std::vector<ScriptEvent>& events() const { return events_; }
+    // Adds an entry at the end; its time must not be earlier than the last one's.
+    void append(const ScriptEvent& event) { events_.push_back(event); }
 
 private:
     std::vector<ScriptEvent> events_;

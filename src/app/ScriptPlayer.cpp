@@ -94,6 +94,10 @@ void ScriptPlayer::play(std::size_t index, InputSystem* input) {
         case ScriptAction::Pause:
         case ScriptAction::Resume: {
             const bool pause = event.action == ScriptAction::Pause;
+            // Escape toggles, so a resume of a running level would pause it.
+            if (levelIsRunning() && pause == (LevelManager::status == GameStatus::Paused)) {
+                return skip(index, pause ? "the game is already paused" : "the game is not paused");
+            }
             if (ScriptActions::run(to_string(event.action))) return;
             if (input != nullptr && escapeHasAButton()) {
                 pressOnce(input, InputEvent::keyEvent(KeyCode::Escape, true),

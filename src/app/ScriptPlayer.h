@@ -51,6 +51,11 @@ public:
     explicit ScriptPlayer(Script script);
 
     void frameStart() override;
+    // Adds an entry to the timeline while the run goes, for a player that
+    // decides as it plays (the bot): an entry timed now is played in this
+    // frame's start when appended before it.
+    void append(const ScriptEvent& event) { script_.append(event); }
+    const Script& script() const { return script_; }
 
     // Every entry has been played, with the releases it left for a later frame.
     bool finished() const { return next_ >= script_.events().size() && nextFrame_.empty(); }

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "audio/SoundSettings.h"
 #include "level/BlackholeProperties.h"
 #include "level/CollectableProperties.h"
 #include "level/Database.h"
@@ -172,6 +173,53 @@ void readFields(FieldReader& r, UISettings& u) {
     r.readAsset("greyscaleUI", u.greyscaleUI, AssetKind::Material);
 }
 
+void readFields(FieldReader& r, Sound& s) {
+    r.readAsset("clip", s.clip, AssetKind::Sound, REQUIRED);
+    r.read("pitch", s.pitch, OPTIONAL, POSITIVE);
+    r.read("volume", s.volume, OPTIONAL, FRACTION);
+    r.finish();
+}
+
+// "Sounds": {"Coin": {sound}, ...} with every sound type named once;
+// "backgroundSounds": [{sound}, ...], at least one.
+void readFields(FieldReader& r, SoundSettings& s) {
+    if (const Json* table = r.field("Sounds", REQUIRED)) {
+        if (!table->is_object()) {
+            r.report("Sounds", "expected an object {\"Coin\": {...}, ...}, got " + describeJson(*table));
+        } else {
+            const std::vector<std::string> names(SOUND_TYPE_NAMES.begin(), SOUND_TYPE_NAMES.end());
+            for (const auto& [name, value] : table->items()) {
+                const auto type = soundTypeFromName(name);
+                if (!type) {
+                    r.report("Sounds", "unknown sound type " + quoteName(name) + didYouMean(name, names));
+                    continue;
+                }
+                Sound sound;
+                FieldReader item(r.context(), r.file(), joinPath(r.pathOf("Sounds"), name), value);
+                if (!item.valid()) continue;
+                readFields(item, sound);
+                s.Sounds.Set(*type, std::move(sound));
+            }
+            for (const std::string& name : names) {
+                if (!table->contains(name)) r.report("Sounds", "no sound for " + quoteName(name));
+            }
+        }
+    }
+    if (const Json* tracks = r.field("backgroundSounds", REQUIRED)) {
+        if (!tracks->is_array() || tracks->empty()) {
+            r.report("backgroundSounds", "expected a list of at least one track, got " + describeJson(*tracks));
+        } else {
+            s.backgroundSounds.assign(tracks->size(), {});
+            for (std::size_t i = 0; i < tracks->size(); ++i) {
+                FieldReader item(r.context(), r.file(), indexPath(r.pathOf("backgroundSounds"), i), (*tracks)[i]);
+                if (item.valid()) readFields(item, s.backgroundSounds[i]);
+            }
+        }
+    }
+    r.read("pitchTransitionTime", s.pitchTransitionTime, OPTIONAL, NON_NEGATIVE);
+    r.read("pitchChangeInterval", s.pitchChangeInterval, OPTIONAL, POSITIVE);
+}
+
 void readFields(FieldReader& r, VehicleSelectSettings& v) {
     r.read("boughtGlowColor", v.boughtGlowColor);
     r.read("outOfStockColor", v.outOfStockColor);
@@ -261,7 +309,8 @@ const std::vector<RecordKind>& kinds() {
         kindOf<ScriptableOrbiter>(),     kindOf<ScriptableAsteroid>(),  kindOf<ScriptableUFO>(),
         kindOf<BezierCurveProperties>(), kindOf<BlackholeProperties>(), kindOf<JumperProperties>(),
         kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),    kindOf<UISettings>(),
-        kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),     kindOf<VehicleProperties>(),
+        kindOf<SoundSettings>(),         kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),
+        kindOf<VehicleProperties>(),
         kindOf<RocketProperties>(),
     };
     return KINDS;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <ostream>
 
+#include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
+#include "effects/GlowManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardTemplates.h"
@@ -87,7 +89,10 @@ OutputCamera addOutputCamera(const Database& db) {
     camera->orthographicSize = LevelScene::NEAR_SIZE;
     camera->backgroundColor = LevelScene::SPACE;
     camera->cullingMask = ~(layerBit(db.miniMapLayer) | layerBit(Layers::UI));
-    object->AddComponent<Glow>()->layerMask = camera->cullingMask;
+    Glow* glow = object->AddComponent<Glow>();
+    glow->layerMask = camera->cullingMask;
+    // Diamonds, power-ups and rocket flames glow through the glow manager, at the player's quality.
+    GlowManager::AddToScene(*glow);
     auto* director = object->AddComponent<CameraDirector>();
     director->defaultBlend = db.defaultBlend;
     director->aspect = screenAspect();
@@ -210,6 +215,7 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // straight from the command line makes it here, and it sees that the
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+    SoundManager::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "effects/FullScreenSprite.h"
 #include "level/Database.h"
 #include "level/Layers.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/KeyShortcut.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/ButtonClickEvent.h"
 #include "ui/CoinsDisplay.h"
 #include "ui/ExitButton.h"
 #include "ui/FloatingSceneButton.h"
@@ -119,6 +121,7 @@ SceneButton& menuButton(Transform& parent, const std::string& name, const char* 
     GameObject& face = W::fill(slot.transform(), "Button");
     W::image(face, plate, UIImage::Type::Sliced);
     face.AddComponent<Button>();
+    face.AddComponent<ButtonClickEvent>();
     GameObject& iconObject = W::rect(face.transform(), "Icon", {0, 0.5f}, {124, 124}, {14, 4});
     W::image(iconObject, icon).raycastTarget = false;
     Text& text =
@@ -194,17 +197,25 @@ void HomeScene::Register(Engine& engine) {
     }
 }
 
+std::string HomeScene::HomeSceneName() { return homeSceneName(); }
+
 void HomeScene::Build() {
     addDataManager();
+    SoundManager::AddToScene();
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     addWorld();
     addInterface();
     SceneFader::AddToScene();
 }
 
-void HomeScene::BuildStandIn(const std::string& title) {
+Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
-    MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
+    SoundManager::AddToScene();
+    return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
+}
+
+void HomeScene::BuildStandIn(const std::string& title) {
+    BuildMenuBackdrop();
     Canvas& canvas = W::canvas("Canvas");
     Transform& root = canvas.transform();
     Text& heading = W::label(root, "Title", title, 110, {0.5f, 0.5f}, {1600, 160}, {0, 40});

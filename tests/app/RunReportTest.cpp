@@ -17,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/GameUI.h"
 #include "vehicle/Vehicle.h"
 
 namespace gr {
@@ -93,6 +94,38 @@ TEST_F(RunReportTest, ALevelIsSettledOnceRatedOrTwoSecondsAfterAnEndWithoutRatin
     const RunFacts facts = report.capture(1, 122);
     EXPECT_EQ(facts.reason, LevelEndedReason::PlayerDied);
     EXPECT_EQ(facts.stars, 0);
+}
+
+// In the level scene the end screen pays the bonus and lands the stars
+// after the rating: the run waits for its sequence to finish, and for a
+// rewarded advertisement (which freezes the game) to pay and go.
+TEST_F(RunReportTest, ALevelWithAnEndScreenIsSettledOnceItsSequenceHasFinished) {
+    const RunReport report(clock);
+    frames(1);  // the scene has loaded
+    // Kept from starting, so only the test says when its sequence has finished.
+    GameObject::Create("HUD")->AddComponent<GameUI>()->setEnabled(false);
+    LevelManager::levelHasEnded = true;
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::LevelCompleted);
+    LevelManager::OnLevelRated.invoke(LevelEndedReason::LevelCompleted, 2);
+    frames(120);
+    EXPECT_FALSE(report.levelSettled()) << "the end screen is still counting";
+    GameUI::OnFinishedAnimatingUI.invoke();
+    EXPECT_TRUE(report.levelSettled());
+
+    LevelManager::OnGameFreezed.invoke(true);  // the doubled bonus' advertisement shows
+    frames(60);
+    EXPECT_FALSE(report.levelSettled()) << "its reward is paid before it goes";
+    LevelManager::OnGameFreezed.invoke(false);
+    EXPECT_TRUE(report.levelSettled());
+
+    // A new ending waits for its own sequence, but never for ever.
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::PlayerDied);
+    LevelManager::OnLevelRated.invoke(LevelEndedReason::PlayerDied, 0);
+    EXPECT_FALSE(report.levelSettled());
+    frames(static_cast<int>(RunReport::END_SCREEN_WAIT_LIMIT * 60) - 1);
+    EXPECT_FALSE(report.levelSettled());
+    frames(1);
+    EXPECT_TRUE(report.levelSettled()) << "an end screen that never finishes is given up on";
 }
 
 TEST_F(RunReportTest, TheVehicleInPlayIsCapturedFromItsBody) {

@@ -41,6 +41,8 @@ TEST(ScriptTest, ReadsEveryActionInTimeOrder) {
     EXPECT_EQ(e[4].control, ScriptControl::Left);
     EXPECT_FALSE(e[0].control);
     EXPECT_TRUE(Script::parse(R"({"events": []})", "s.json").events().empty());
+    EXPECT_EQ(Script::parse(R"({"events": [{"t": 604800, "do": "tap"}]})", "s.json").events()[0].t, 604800.0)
+        << "a week is the longest run";
     EXPECT_FALSE(e[0].point) << "a tap without a point is at the centre";
 }
 
@@ -82,6 +84,12 @@ TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
          R"(s.json: events[0].t: must be a number of seconds, not "1")"},
         {"negative t", R"({"events": [{"t": -0.5, "do": "tap"}]})",
          "s.json: events[0].t: -0.5 is negative; times count from 0"},
+        {"t beyond any run", R"({"events": [{"t": 1e308, "do": "tap"}]})",
+         "s.json: events[0].t: 1e+308 is beyond the longest run; times are 0 to 604800 seconds (a week)"},
+        {"t just beyond a week", R"({"events": [{"t": 604800.5, "do": "tap"}]})",
+         "s.json: events[0].t: 604800.5 is beyond the longest run; times are 0 to 604800 seconds (a week)"},
+        {"t too large to read", R"({"events": [{"t": 0, "do": "tap"}, {"t": -1e400, "do": "tap"}]})",
+         "s.json: events[1].t: -1e400 is too large a number"},
         {"out of order", R"({"events": [{"t": 5, "do": "tap"}, {"t": 3, "do": "tap"}]})",
          "s.json: events[1].t: 3 is earlier than the entry before it (5); list the entries in time order"},
         {"missing do", R"({"events": [{"t": 1}]})", "s.json: events[0].do: missing " + actions},

@@ -3,7 +3,7 @@
 // first frame, in which the carousel makes a driving copy of every vehicle
 // template and selects the first), and one frame while a vehicle drives in
 // under gravity (physics of the live vehicles, the carousel's ride, layout,
-// tweens; no drawing). The scene change hides behind a one-second fade, so
+// tweens, culling and visibility; no drawing). The scene change hides behind a one-second fade, so
 // the goal is a few milliseconds for opening and well under a millisecond
 // per frame.
 #include <benchmark/benchmark.h>
@@ -15,6 +15,8 @@
 #include "level/RecordFieldCodec.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TemplateLibrary.h"
+#include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/HeadlessRenderDevice.h"
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/graphics/SpriteRegistry.h"
@@ -47,6 +49,8 @@ struct ShopWorld {
         templates.loadDirectory(content / "templates");
         gr::InputSystem::current();
         gr::UISystem::current();
+        // Headless drawing: culling and visibility as on screen, so vehicles leave the stage as they do there.
+        engine.addSystem<gr::GraphicsSystem>(std::make_unique<gr::HeadlessRenderDevice>(1920, 1080));
         gr::VehicleShopScene::Register(engine, templates);
         load();
     }

@@ -21,9 +21,9 @@
 
 #include "foundation/Color.h"
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Singleton.h"
 #include "platform/graphics/Glow.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Shader.h"

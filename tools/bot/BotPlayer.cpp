@@ -101,7 +101,7 @@ std::optional<BotView> BotPlayer::look() {
 void BotPlayer::hold(ScriptControl control, bool down, bool& held, double t) {
     if (down == held) return;
     held = down;
-    const ScriptEvent event{t, down ? ScriptAction::Press : ScriptAction::Release, control};
+    const ScriptEvent event{t, down ? ScriptAction::Press : ScriptAction::Release, control, {}, {}};
     player_.append(event);
     record_.events.push_back(event);
 }

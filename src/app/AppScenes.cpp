@@ -6,6 +6,9 @@
 #include "level/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/LevelSelectScene.h"
+#include "progress/RocketSelectScene.h"
+#include "progress/VehicleShopScene.h"
 #include "ui/HomeScene.h"
 #include "ui/SettingsScreen.h"
 
@@ -16,6 +19,9 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     UiTestScene::registerWith(engine);
     LevelScene::Register(engine, templates);
     SettingsScreen::Register(engine);
+    RocketSelectScene::Register(engine, templates);
+    LevelSelectScene::Register(engine);
+    VehicleShopScene::Register(engine, templates);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "content/Content.h"
 #include "content/ContentValidation.h"
 #include "foundation/Errors.h"
 #include "foundation/Random.h"
@@ -184,7 +185,10 @@ int GameApp::run() {
     LoadedProgress progress;
     const std::optional<std::string> dataDir =
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
-    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
+    const auto levelExists = [this](const Content& loaded) {
+        return options_.level ? levelCheckMessage(*options_.level, loaded.levels().size()) : std::string();
+    };
+    if (const int failed = loadProgressAtStartup(content, dataDir, err_, levelExists); failed != 0) return failed;
     progress.loaded = true;
     try {
         // A headless run draws nothing, so content without pictures or
@@ -269,6 +273,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
 
     // A script's input goes in just before the input system reads the frame's events.
     ScriptPlayer* scriptPlayer = script_ ? &engine.addSystem<ScriptPlayer>(*script_) : nullptr;
+    if (addPlayerSystems) addPlayerSystems(engine);
     // Input comes first in every frame; on screen it is read from the window.
     InputSystem& input = engine.addSystem<InputSystem>();
     UISystem::current();  // the interface routes that input to widgets, world buttons and the game surface
@@ -282,17 +287,11 @@ int GameApp::runEngine(const IApplicationServices& services) {
         sdlInput.emplace();
         inputFeed = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
     }
-    // Sound plays when someone can hear it: on a display, or recorded, not
-    // headless or offscreen. Otherwise, or when the card cannot open, sources keep time silently.
-    std::unique_ptr<AudioDevice> audio;
-    if ((window_ && window_->onDisplay()) || recordingSound) {
-        try {
-            audio = std::make_unique<SdlAudioDevice>();
-        } catch (const GameError& e) {
-            err_ << "gravity-rover: warning: no sound (" << e.what() << ")\n";
-        }
-    }
-    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
+    // Sound plays when someone can hear it: on a display (or offscreen with
+    // SDL_AUDIODRIVER set), never headless. Otherwise, or when the card
+    // cannot open, sources keep time silently.
+    engine.addSystem<AudioSourceSystem>(window_ ? SdlAudioDevice::openForGame(window_->onDisplay(), err_)
+                                                : std::make_unique<HeadlessAudioDevice>());
 
     GlRenderDevice* gl = nullptr;
     try {

@@ -16,6 +16,7 @@
 #include "level/ScriptableOrbiter.h"
 #include "level/SpaceShipProperties.h"
 #include "level/UISettings.h"
+#include "progress/VehicleSelectSettings.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
 #include "vehicle/WheelProperties.h"
@@ -219,6 +220,17 @@ void readFields(FieldReader& r, SoundSettings& s) {
     r.read("pitchChangeInterval", s.pitchChangeInterval, OPTIONAL, POSITIVE);
 }
 
+void readFields(FieldReader& r, VehicleSelectSettings& v) {
+    r.read("boughtGlowColor", v.boughtGlowColor);
+    r.read("outOfStockColor", v.outOfStockColor);
+    r.read("lockedColor", v.lockedColor);
+    r.read("initialRigidbodySpeed", v.initialRigidbodySpeed);
+    r.read("boughtGlowDuration", v.boughtGlowDuration, OPTIONAL, NON_NEGATIVE);
+    r.read("initialSpeed", v.initialSpeed, OPTIONAL, POSITIVE);
+    r.readAsset("greyscaleMaterial", v.greyscaleMaterial, AssetKind::Material);
+    r.readAsset("defaultMaterial", v.defaultMaterial, AssetKind::Material);
+}
+
 void readFields(FieldReader& r, JointSuspension2D& s) {
     r.read("dampingRatio", s.dampingRatio, OPTIONAL, FRACTION);
     r.read("frequency", s.frequency, OPTIONAL, NON_NEGATIVE);
@@ -297,7 +309,8 @@ const std::vector<RecordKind>& kinds() {
         kindOf<ScriptableOrbiter>(),     kindOf<ScriptableAsteroid>(),  kindOf<ScriptableUFO>(),
         kindOf<BezierCurveProperties>(), kindOf<BlackholeProperties>(), kindOf<JumperProperties>(),
         kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),    kindOf<UISettings>(),
-        kindOf<SoundSettings>(),         kindOf<WheelProperties>(),     kindOf<VehicleProperties>(),
+        kindOf<SoundSettings>(),         kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),
+        kindOf<VehicleProperties>(),
         kindOf<RocketProperties>(),
     };
     return KINDS;

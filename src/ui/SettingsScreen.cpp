@@ -156,11 +156,7 @@ void SettingsScreen::Register(Engine& engine) {
 }
 
 void SettingsScreen::Build() {
-    if (DataAndReferencesManager::database != nullptr || DataAndReferencesManager::content != nullptr) {
-        GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
-    }
-    SoundManager::AddToScene();
-    HomeScene::AddMenuCamera();
+    HomeScene::BuildMenuBackdrop();
     Canvas& canvas = W::canvas("Canvas");
     Transform& root = canvas.transform();
     auto* screen = canvas.gameObject().AddComponent<SettingsScreen>();

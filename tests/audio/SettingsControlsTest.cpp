@@ -158,6 +158,11 @@ TEST_F(SettingsControlsTest, KeysMoveTheFocusFlipCheckboxesAndStepTheSliderAndTh
     press(KeyCode::Return);
     EXPECT_FALSE(pitch().isOn()) << "greyed while the music is off";
     EXPECT_FALSE(stored(SettingsKeys::shiftPitchKey));
+
+    // Escape works the back button (a click; the fade home has no scene to go to here).
+    const int clicks = world.count(SoundTypes::ButtonClick);
+    press(KeyCode::Escape);
+    EXPECT_EQ(world.count(SoundTypes::ButtonClick), clicks + 1);
 }
 
 }  // namespace

@@ -253,9 +253,15 @@ bool changingScene(const Engine& engine) {
 }  // namespace
 
 int GameApp::runEngine(const IApplicationServices& services) {
+    // An offscreen run plays to a sound card only when SDL_AUDIODRIVER names
+    // one (SDL_AUDIODRIVER=disk records the game's sound into a file); it then
+    // runs on real time, so the recording keeps to the game's clock.
+    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
+    const bool recordingSound = window_ && !window_->onDisplay() && audioDriver != nullptr && *audioDriver != '\0' &&
+                                std::strcmp(audioDriver, "dummy") != 0;
     // Runs nobody watches repeat exactly: fixed frame time, fixed seed.
-    const bool fixedTime = window_ == nullptr || !window_->onDisplay();
-    const std::uint64_t seed = options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed());
+    const bool fixedTime = (window_ == nullptr || !window_->onDisplay()) && !recordingSound;
+    const std::uint64_t seed = options_.seed.value_or(fixedTime || recordingSound ? FIXED_SEED : clockSeed());
     Random::InitState(seed);
     std::unique_ptr<Clock> clock;
     if (fixedTime) {
@@ -283,12 +289,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
     }
     // Sound plays when someone can hear it: on a display (or offscreen with
     // SDL_AUDIODRIVER set), never headless. Otherwise, or when the card
-    // cannot open, sources keep time silently. An offscreen run that plays to
-    // a named driver (SDL_AUDIODRIVER=disk records the game's sound into a
-    // file) keeps to real time, so the recording matches the game's clock.
-    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
-    const bool recordingSound = window_ && !window_->onDisplay() && audioDriver != nullptr && *audioDriver != '\0' &&
-                                std::strcmp(audioDriver, "dummy") != 0;
+    // cannot open, sources keep time silently.
     engine.addSystem<AudioSourceSystem>(window_ ? SdlAudioDevice::openForGame(window_->onDisplay(), err_)
                                                 : std::make_unique<HeadlessAudioDevice>());
 
@@ -315,7 +316,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
     SceneManager::LoadScene(start);
 
     const StopSignals signals;
-    const bool paceBySleeping = (!fixedTime && !window_->vsync()) || recordingSound;
+    const bool paceBySleeping = !fixedTime && !window_->vsync();
     // A headless run with no limit of its own ends when its level is over
     // and the script has nothing left to do.
     const bool stopWhenSettled = options_.headless && !options_.frames && !options_.seconds;

@@ -95,6 +95,13 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     EXPECT_GE(counters["diamondsTotal"].get<int>(), 1);
     EXPECT_EQ(counters["diamondsCollected"], counters["diamondsTotal"]) << first.dump(1);
     EXPECT_EQ(first["player"]["levelReached"], 2);
+    // The run sounded: the pick-ups, the portal, the pause button's clicks and a track.
+    const Json& started = first["audio"]["started"];
+    for (const char* sound : {"Coin", "DiamondPickedUp", "PortalUnlocked", "PortalAbsorbing", "ButtonClick"}) {
+        EXPECT_GE(started.value(sound, 0), 1) << sound << " in " << first["audio"].dump();
+    }
+    EXPECT_EQ(started.size(), 14u);
+    EXPECT_FALSE(first["audio"]["tracks"].empty());
 
     const std::optional<PlayerData> saved = savedPlayer();
     ASSERT_TRUE(saved.has_value()) << "no readable player record in " << dataDir();

@@ -170,10 +170,9 @@ int GameApp::run() {
             return EXIT_USAGE;
         }
     }
-    if (!options_.report.empty() && options_.report != "-") {
-        const std::filesystem::path folder = std::filesystem::path(options_.report).parent_path();
-        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-            err_ << "gravity-rover: --report " << options_.report << ": there is no folder " << folder.string() << "\n";
+    if (!options_.report.empty()) {
+        if (const std::string wrong = RunReport::checkPlace(options_.report); !wrong.empty()) {
+            err_ << "gravity-rover: --report " << options_.report << ": " << wrong << "\n";
             return EXIT_USAGE;
         }
     }

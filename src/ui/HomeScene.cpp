@@ -187,7 +187,10 @@ void HomeScene::Register(Engine& engine) {
     if (const Database* db = DataAndReferencesManager::database; db != nullptr && !db->settingsScene.empty()) {
         standIns.emplace_back(db->settingsScene, "SETTINGS");
     }
-    for (const auto& [scene, title] : standIns) {
+    for (const auto& standIn : standIns) {
+        // Named copies, not a structured binding: the lambda below keeps the title.
+        const std::string& scene = standIn.first;
+        const std::string title = standIn.second;
         if (engine.hasScene(scene)) continue;
         const bool settings = title == "SETTINGS";
         engine.registerScene(scene, [title, settings](Scene&) {

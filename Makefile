@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 RUN_ARGS ?=
 
-.PHONY: all setup configure build run test bench format clean
+.PHONY: all setup configure build run test bench soak format clean
 
 all: build
 
@@ -27,6 +27,13 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# Kills SOAK_RUNS saving runs of the game at random moments (first starts
+# included) and checks every next start finds the player's record whole.
+SOAK_RUNS ?= 1000
+soak: build
+	./$(BUILD_DIR)/tools/killharness/gr-killharness --game ./$(BUILD_DIR)/gravity-rover \
+		--script tools/killharness/saving-run.json --runs $(SOAK_RUNS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

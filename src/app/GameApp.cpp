@@ -183,6 +183,7 @@ int GameApp::run() {
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
     if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
     progress.loaded = true;
+    if (options_.headless) DataAndReferencesManager::saveNotice.reset();  // the warning above says it
     try {
         // A headless run draws nothing, so content without pictures or
         // shaders (test fixtures, trimmed content) runs without them.

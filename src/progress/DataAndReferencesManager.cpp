@@ -61,8 +61,8 @@ void DataAndReferencesManager::loadAtStartup(std::shared_ptr<const Content> load
     // The full reason, with the path, went to the warnings; the screen keeps it short.
     if (store->writeProblem())
         saveNotice =
-            "The save folder cannot be written, so nothing you earn in this run is kept. Make it writable "
-            "or start the game with --data-dir.";
+            "Your save cannot be written, so nothing you earn in this run is kept. Make it writable or "
+            "start the game with --data-dir.";
     registerProgressSaveTypes(*store, content, warnings);
 
     if (playerData) {

@@ -6,7 +6,7 @@ RUN_ARGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench fuzz format clean
+.PHONY: all setup configure build run test bench fuzz soak format clean
 
 all: build
 
@@ -37,6 +37,13 @@ fuzz: setup
 		-DGR_FUZZ=ON -DGR_BUILD_TESTS=OFF -DGR_BUILD_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Kills SOAK_RUNS saving runs of the game at random moments (first starts
+# included) and checks every next start finds the player's record whole.
+SOAK_RUNS ?= 1000
+soak: build
+	./$(BUILD_DIR)/tools/killharness/gr-killharness --game ./$(BUILD_DIR)/gravity-rover \
+		--script tools/killharness/saving-run.json --runs $(SOAK_RUNS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -189,6 +189,7 @@ int GameApp::run() {
     };
     if (const int failed = loadProgressAtStartup(content, dataDir, err_, levelExists); failed != 0) return failed;
     progress.loaded = true;
+    if (options_.headless) DataAndReferencesManager::saveNotice.reset();  // the warning above says it
     try {
         // A headless run draws nothing, so content without pictures or
         // shaders (test fixtures, trimmed content) runs without them.

@@ -1,6 +1,10 @@
 #include "ui/HomeScene.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
@@ -175,6 +179,16 @@ void addResetData() {
     reset.gameObject().AddComponent<ResetDataButton>()->popUp = &notice;
 }
 
+// Once per run, when the save cannot be written: says so before the player
+// earns anything that would be lost.
+void addSaveNotice() {
+    const std::optional<std::string> notice = std::exchange(DataAndReferencesManager::saveNotice, std::nullopt);
+    if (!notice) return;
+    Canvas& canvas = W::canvas("Save Notice Canvas", 2);
+    PopUp::Create(canvas.transform())
+        .Show(std::string("PROGRESS NOT SAVED"), *notice, W::sprite("icon-lock"), std::function<void()>());
+}
+
 }  // namespace
 
 void HomeScene::Register(Engine& engine) {
@@ -208,6 +222,7 @@ void HomeScene::Build() {
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     addWorld();
     addInterface();
+    addSaveNotice();
     SceneFader::AddToScene();
 }
 

@@ -237,7 +237,11 @@ void buildInterface(RocketsShop& shop) {
     stock.gameObject().SetActive(false);
     shop.stockLine = &stock;
 
-    shop.descriptionPopUp = &PopUp::Create(root);
+    PopUp& description = PopUp::Create(root);
+    // Enter or Escape (pad A or B) closes the description before anything behind it.
+    if (Button* ok = description.button.get())
+        keys(ok->gameObject(), {"Return", "Escape", "Backspace"}, {"South", "East"});
+    shop.descriptionPopUp = &description;
 }
 
 }  // namespace

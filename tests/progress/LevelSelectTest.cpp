@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppScenes.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "platform/graphics/Material.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/LevelSelectManager.h"
+#include "progress/RocketsShop.h"
 #include "progress/ShopScreensFixture.h"
 #include "ui/MenuNavigation.h"
 
@@ -134,6 +136,24 @@ TEST_F(LevelSelectTest, EscapeGoesBackHome) {
     screens.key(KeyCode::Escape);
     screens.tick(5);
     EXPECT_EQ(screens.homeLoads, 1);
+}
+
+// The game registers the real screens under the names the home screen and
+// the end screen's buttons load, not the stand-ins.
+TEST(LevelSelectRegistration, TheGameLoadsTheseScreensUnderTheNamesItsButtonsUse) {
+    test::ShippedProgress progress;
+    const test::BuiltArt art(test::BUILT_CONTENT);
+    TemplateLibrary templates;
+    Engine engine;
+    InputSystem::current();
+    UISystem::current();
+    AppScenes::registerAll(engine, templates);
+    engine.loadScene(HomeScene::LEVEL_SELECT, LoadSceneMode::Single);
+    engine.processPendingLoads();
+    EXPECT_NE(FindObjectOfType<LevelSelectManager>(), nullptr);
+    engine.loadScene(HomeScene::ROCKET_SELECT, LoadSceneMode::Single);
+    engine.processPendingLoads();
+    EXPECT_NE(FindObjectOfType<RocketsShop>(), nullptr);
 }
 
 TEST(LevelSelectPages, PagesTakeTheColumnsThatFitAndAtMostTheRowsAllowed) {

@@ -131,6 +131,18 @@ TEST_F(LevelSelectTest, TheFocusStartsOnTheNewestLevelAndKeysWalkAndPressIt) {
     EXPECT_EQ(screens.gameSceneLoads, 1);
 }
 
+TEST_F(LevelSelectTest, TheGamepadWalksAndPressesLikeTheKeys) {
+    screens.player().setLevelReached(3);
+    open();
+    screens.pad(GamepadButton::DPadLeft);
+    screens.pad(GamepadButton::DPadLeft);
+    EXPECT_EQ(manager->focus->focused(), 0);
+    screens.pad(GamepadButton::South);
+    screens.tick(5);
+    EXPECT_EQ(LevelManager::level, &level(1));
+    EXPECT_EQ(screens.gameSceneLoads, 1);
+}
+
 TEST_F(LevelSelectTest, EscapeGoesBackHome) {
     open();
     screens.key(KeyCode::Escape);

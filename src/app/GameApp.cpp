@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -20,6 +22,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
+#include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSourceSystem.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -228,6 +231,14 @@ int GameApp::run() {
             return 1;
         }
     }
+    // The game's sounds by name, for as long as the engine runs.
+    AudioClipLibrary clips(content / "audio");
+    const struct CurrentClips {
+        explicit CurrentClips(AudioClipLibrary& library) { AudioClipLibrary::setCurrent(&library); }
+        ~CurrentClips() { AudioClipLibrary::setCurrent(nullptr); }
+        CurrentClips(const CurrentClips&) = delete;
+        CurrentClips& operator=(const CurrentClips&) = delete;
+    } currentClips(clips);
     return runEngine(*services);
 }
 
@@ -256,6 +267,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
 
     // A script's input goes in just before the input system reads the frame's events.
     ScriptPlayer* scriptPlayer = script_ ? &engine.addSystem<ScriptPlayer>(*script_) : nullptr;
+    if (addPlayerSystems) addPlayerSystems(engine);
     // Input comes first in every frame; on screen it is read from the window.
     InputSystem& input = engine.addSystem<InputSystem>();
     UISystem::current();  // the interface routes that input to widgets, world buttons and the game surface
@@ -271,7 +283,12 @@ int GameApp::runEngine(const IApplicationServices& services) {
     }
     // Sound plays when someone can hear it: on a display (or offscreen with
     // SDL_AUDIODRIVER set), never headless. Otherwise, or when the card
-    // cannot open, sources keep time silently.
+    // cannot open, sources keep time silently. An offscreen run that plays to
+    // a named driver (SDL_AUDIODRIVER=disk records the game's sound into a
+    // file) keeps to real time, so the recording matches the game's clock.
+    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
+    const bool recordingSound = window_ && !window_->onDisplay() && audioDriver != nullptr && *audioDriver != '\0' &&
+                                std::strcmp(audioDriver, "dummy") != 0;
     engine.addSystem<AudioSourceSystem>(window_ ? SdlAudioDevice::openForGame(window_->onDisplay(), err_)
                                                 : std::make_unique<HeadlessAudioDevice>());
 
@@ -298,7 +315,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
     SceneManager::LoadScene(start);
 
     const StopSignals signals;
-    const bool paceBySleeping = !fixedTime && !window_->vsync();
+    const bool paceBySleeping = (!fixedTime && !window_->vsync()) || recordingSound;
     // A headless run with no limit of its own ends when its level is over
     // and the script has nothing left to do.
     const bool stopWhenSettled = options_.headless && !options_.frames && !options_.seconds;

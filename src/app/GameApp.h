@@ -12,8 +12,11 @@
 // Scripted runs: --script feeds a checked timeline into the input system
 // (ScriptPlayer); --report writes the RunReport when the run stops; a
 // headless run with neither --frames nor --seconds stops by itself once its
-// level has ended and been rated and the script is done.
+// level has ended and been rated, the end screen has paid everything (the
+// level bonus, the stars, a doubled bonus), the script is done and no scene
+// change is under way (a script's "next" plays on into the next level).
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 
 namespace gr {
 
+class Engine;
 class FontLibrary;
 class Script;
 class IApplicationServices;
@@ -46,6 +50,11 @@ public:
     // report, when asked for, is written when the run stops (also on Ctrl-C
     // and quit).
     int run();
+
+    // Tools that play the game themselves (the bot) add their engine systems
+    // here: called once the engine exists, before the input system is added,
+    // so what such a system pushes in a frame's start is read that frame.
+    std::function<void(Engine&)> addPlayerSystems;
 
 private:
     int runEngine(const IApplicationServices& services);

@@ -33,7 +33,7 @@ public:
     // Builds a stand-in screen titled `title` with a button back home.
     static void BuildStandIn(const std::string& title);
     // What every menu screen stands on, built into the scene being built:
-    // the data manager and the main camera over the starry background.
+    // the data manager, the sound manager and the main camera over the starry background.
     static Camera& BuildMenuBackdrop();
     // The database's home scene name, or "Home".
     static std::string HomeSceneName();

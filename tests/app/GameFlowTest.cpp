@@ -114,9 +114,15 @@ TEST_F(GameFlowTest, HomePlaysTheReachedLevelNextPlaysTheOneAfterAndTheLastLeads
 
     winAndWaitForTheEndScreen();
     EXPECT_EQ(DataAndReferencesManager::playerData->LevelReached(), 2);
+    int loads = 0;
+    const Subscription counted =
+        SceneManager::sceneLoaded.subscribe([&loads](const std::string&, LoadSceneMode) { ++loads; });
     ASSERT_TRUE(ScriptActions::run("next")) << "the won level offers the next one";
     engine_.tick();
     EXPECT_EQ(playing(), 2);
+    // The same scene again, once the fade-out has finished.
+    for (int i = 0; i < 5 * 60 && loads == 0; ++i) engine_.tick();
+    ASSERT_EQ(loads, 1) << "the game scene was loaded again for level 2";
     ASSERT_TRUE(runUntilScene(db().gameScene));
     EXPECT_FALSE(LevelManager::levelHasEnded) << "level 2 starts afresh";
 

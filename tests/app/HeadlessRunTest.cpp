@@ -11,9 +11,11 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/RunReport.h"
 #include "content/JsonDocument.h"
 
 namespace gr {
@@ -116,15 +118,16 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(a["status"], "GameOver");
     EXPECT_EQ(a["ended"], true);
     EXPECT_EQ(a["reason"], "MissionAborted");
-    // Stopped by itself: once rated, or 2 s after the end where nothing rates.
-    EXPECT_GE(a["unscaledTime"].get<double>(), 2.5);
-    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << a.dump(1);
-    if (a.contains("stars")) {
-        EXPECT_EQ(a["unscaledTime"], 2.5) << "rated at once, and the script is done";
-    }
+    // Given up in the preview: the level stays over (no vehicle starts behind
+    // the end screen), and the run stops by itself once the end screen has
+    // played its sequence, well before the wait for it runs out.
+    EXPECT_EQ(a["stars"], 0);
+    EXPECT_GT(a["unscaledTime"].get<double>(), 2.5) << a.dump(1);
+    EXPECT_LT(a["unscaledTime"].get<double>(), 2.5 + RunReport::END_SCREEN_WAIT_LIMIT / 2) << a.dump(1);
     EXPECT_EQ(a["frames"].get<double>(), a["unscaledTime"].get<double>() * 60);
     bool ended = false;
     for (const Json& e : a["events"]) {
+        EXPECT_NE(e["name"], "OnGameStart") << "the level was over before its preview ended";
         if (e["name"] == "OnLevelEnded") {
             EXPECT_FALSE(ended) << "one end";
             ended = true;
@@ -153,7 +156,9 @@ TEST_F(HeadlessRunTest, ALevelGivenUpInItsPreviewStaysOverAndTheRunStops) {
     ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
     const Json a = report();
     EXPECT_EQ(a["reason"], "MissionAborted");
-    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << "stopped by itself: " << a.dump(1);
+    // It stops once the end screen has shown the loss, well before the
+    // preview's own end would have brought a vehicle in.
+    EXPECT_LE(a["unscaledTime"].get<double>(), 8.0) << "stopped by itself: " << a.dump(1);
 
     // Run on well past the preview's end: no vehicle comes into the level that is over.
     options.seconds = 12;
@@ -171,8 +176,9 @@ TEST_F(HeadlessRunTest, ALevelGivenUpInItsPreviewStaysOverAndTheRunStops) {
     const Json c = report();
     EXPECT_EQ(c["status"], "GameInProgress") << c.dump(1);
     EXPECT_EQ(c["skipped"].size(), 1u) << c["skipped"].dump();
-    EXPECT_EQ(c["events"].size(), 1u) << c["events"].dump(1);
-    EXPECT_EQ(c["events"][0]["name"], "OnGameStart");
+    std::vector<std::string> names;
+    for (const Json& e : c["events"]) names.push_back(e["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"skipped", "OnGameStart"})) << c["events"].dump(1);
 }
 
 TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {

@@ -44,6 +44,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches)");
     app.add_option("--scene", o.scene, "start in the named scene (ui-test shows every interface widget)")
         ->type_name("NAME");
+    // A person plays what is recorded, in a window; a script plays itself.
+    app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
+        ->type_name("FILE")
+        ->excludes(app.get_option("--headless"))
+        ->excludes(app.get_option("--script"));
 
     CommandLineResult result;
     try {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/ScriptInput.h"
 #include "content/ContentProblem.h"
 #include "content/JsonDocument.h"
 
@@ -12,7 +13,7 @@ namespace gr {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptAction, std::string_view>, 9> ACTIONS{{
+constexpr std::array<std::pair<ScriptAction, std::string_view>, 12> ACTIONS{{
     {ScriptAction::Press, "press"},
     {ScriptAction::Release, "release"},
     {ScriptAction::Tap, "tap"},
@@ -22,13 +23,17 @@ constexpr std::array<std::pair<ScriptAction, std::string_view>, 9> ACTIONS{{
     {ScriptAction::Next, "next"},
     {ScriptAction::Revive, "revive"},
     {ScriptAction::Double, "double"},
+    {ScriptAction::Move, "move"},
+    {ScriptAction::Scroll, "scroll"},
+    {ScriptAction::ReleaseAll, "releaseall"},
 }};
 constexpr std::array<std::pair<ScriptControl, std::string_view>, 3> CONTROLS{{
     {ScriptControl::Left, "left"},
     {ScriptControl::Right, "right"},
     {ScriptControl::Rockets, "rockets"},
 }};
-constexpr std::array<std::string_view, 3> ENTRY_FIELDS{"t", "do", "control"};
+constexpr std::array<std::string_view, 10> ENTRY_FIELDS{"t",     "do", "control", "key", "finger",
+                                                        "mouse", "x",  "y",       "dx",  "dy"};
 
 // "(a, b, c)" of the names of a table.
 template <typename Table>
@@ -118,10 +123,14 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
             problems.add(file, controlPath, "unknown control " + entry["control"].dump() + " " + choices(CONTROLS));
             sound = false;
         }
-    } else if (action && takesControl(*action)) {
-        problems.add(file, controlPath, "missing; " + to_string(*action) + " needs a control " + choices(CONTROLS));
+    } else if (action && takesControl(*action) && !entry.contains("key") && !entry.contains("finger") &&
+               !entry.contains("mouse")) {
+        problems.add(file, controlPath,
+                     "missing; " + to_string(*action) + " needs a control " + choices(CONTROLS) +
+                         ", or a key, finger or mouse button");
         sound = false;
     }
+    if (action && !readInputFields(entry, path, file, *action, event, problems)) sound = false;
     if (!sound) return std::nullopt;
     return event;
 }

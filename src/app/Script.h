@@ -7,8 +7,10 @@
 //
 // `t` is seconds of unscaled time since the first scene loaded; entries come
 // in time order (equal times keep their file order). `do` is one of press,
-// release (both with a `control`: left, right or rockets), tap, pause,
-// resume, giveup, next, revive, double.
+// release (both with a `control`: left, right or rockets; or a key, finger
+// or mouse button), tap (at the screen's centre, or at `x`, `y`), pause,
+// resume, giveup, next, revive, double; and the raw input a recording holds:
+// move, scroll, releaseall (ScriptInput.h).
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -17,10 +19,11 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "platform/input/KeyCode.h"
 
 namespace gr {
 
-enum class ScriptAction { Press, Release, Tap, Pause, Resume, GiveUp, Next, Revive, Double };
+enum class ScriptAction { Press, Release, Tap, Pause, Resume, GiveUp, Next, Revive, Double, Move, Scroll, ReleaseAll };
 // The two drive buttons and the finger on the game surface that holds the rockets.
 enum class ScriptControl { Left, Right, Rockets };
 
@@ -31,7 +34,19 @@ std::string to_string(ScriptControl control);
 struct ScriptEvent {
     double t = 0;
     ScriptAction action = ScriptAction::Tap;
-    std::optional<ScriptControl> control;  // set exactly for press and release
+    std::optional<ScriptControl> control;  // press and release of a drive button or the rockets
+    // Raw input (ScriptInput.h): press and release of a key, a finger or a
+    // mouse button (0 left, 1 right, 2 middle); move of a finger or the mouse.
+    std::optional<KeyCode> key;
+    std::optional<int> finger;
+    std::optional<int> mouseButton;
+    // A point as fractions of the screen from the top-left, y down (fingers,
+    // the mouse, a tap that is not at the centre).
+    std::optional<double> x;
+    std::optional<double> y;
+    // scroll: the wheel's movement (x right, y away from the user).
+    double dx = 0;
+    double dy = 0;
 };
 
 // Every problem of a script file, one per line: "<file>: events[3].control: ...".

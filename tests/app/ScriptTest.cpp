@@ -44,7 +44,8 @@ TEST(ScriptTest, ReadsEveryActionInTimeOrder) {
 }
 
 TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
-    const std::string actions = "(press, release, tap, pause, resume, giveup, next, revive, double)";
+    const std::string actions =
+        "(press, release, tap, pause, resume, giveup, next, revive, double, move, scroll, releaseall)";
     struct Case {
         const char* what;
         std::string text;
@@ -81,7 +82,7 @@ TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
         {"control where none is taken", R"({"events": [{"t": 1, "do": "tap", "control": "left"}]})",
          "s.json: events[0].control: tap takes no control"},
         {"unknown field", R"({"events": [{"t": 1, "do": "tap", "contol": "left"}]})",
-         "s.json: events[0].contol: unknown field (t, do, control)"},
+         "s.json: events[0].contol: unknown field (t, do, control, key, finger, mouse, x, y, dx, dy)"},
         {"unknown top-level field", R"({"events": [], "speed": 2})", "s.json: speed: unknown field (events)"},
     };
     for (const Case& c : cases) {
@@ -96,7 +97,7 @@ TEST(ScriptTest, AllProblemsAreListedTogether) {
     EXPECT_EQ(problemsOf(R"({"events": [{"t": -1, "do": "fly"}, {"do": "press", "control": "up"}]})"),
               "s.json: events[0].t: -1 is negative; times count from 0\n"
               "s.json: events[0].do: unknown action \"fly\" (press, release, tap, pause, resume, giveup, next, "
-              "revive, double)\n"
+              "revive, double, move, scroll, releaseall)\n"
               "s.json: events[1].t: missing (seconds of unscaled time since the first scene loaded)\n"
               "s.json: events[1].control: unknown control \"up\" (left, right, rockets)");
 }

@@ -31,6 +31,7 @@
 
 namespace gr {
 
+class Engine;
 class FontLibrary;
 class Script;
 class IApplicationServices;
@@ -67,6 +68,10 @@ public:
     // tests drive a windowed run through the window's own event queue
     // (SDL_PushEvent) from here.
     void setBeforeFrame(std::function<void(std::int64_t frames)> hook) { beforeFrame_ = std::move(hook); }
+    // Tools that play the game themselves (the bot) add their engine systems
+    // here: called once the engine exists, before the input system is added,
+    // so what such a system pushes in a frame's start is read that frame.
+    std::function<void(Engine&)> addPlayerSystems;
 
 private:
     int runEngine(const IApplicationServices& services);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +14,15 @@
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/GameUI.h"
+#include "vehicle/RocketProperties.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleProperties.h"
 
 namespace gr {
 
@@ -56,6 +60,20 @@ private:
     static constexpr std::uint64_t PRIME = 0x100000001b3ull;
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
+
+// The level events with the script's skipped entries among them, in time order.
+std::vector<LevelEventRecord> withSkipped(const RunFacts& f) {
+    std::vector<LevelEventRecord> events = f.events;
+    if (!f.skipped) return events;
+    for (const ScriptPlayer::Skipped& s : *f.skipped) {
+        Json args = Json::array({to_string(s.action)});
+        if (!s.button.empty()) args.push_back(s.button);
+        events.push_back({s.t, "skipped", std::move(args)});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const LevelEventRecord& a, const LevelEventRecord& b) { return a.t < b.t; });
+    return events;
+}
 
 }  // namespace
 
@@ -160,8 +178,15 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
     if (const auto& player = DataAndReferencesManager::playerData) {
         facts.playerCoins = player->Coins();
         facts.levelReached = player->LevelReached();
+        for (const VehicleProperties* owned : player->vehicles) {
+            if (owned != nullptr) facts.ownedVehicles.push_back(owned->name);
+        }
+        if (const VehicleProperties* equipped = player->EquippedVehicle()) facts.equippedVehicle = equipped->name;
+        for (const RocketProperties* rocket : player->GetCurrentVehicleRockets()) facts.rockets.push_back(rocket->name);
     }
+    if (engine != nullptr && !SceneManager::activeSceneName().empty()) facts.scene = SceneManager::activeSceneName();
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
+    facts.audio = sounds_.toJson();
     return facts;
 }
 
@@ -194,10 +219,13 @@ Json RunReport::toJson(const RunFacts& f) {
         Json player = Json::object();
         if (f.playerCoins) player["coins"] = *f.playerCoins;
         if (f.levelReached) player["levelReached"] = *f.levelReached;
+        player["ownedVehicles"] = f.ownedVehicles;
+        player["equippedVehicle"] = f.equippedVehicle ? Json(*f.equippedVehicle) : Json();
+        player["rockets"] = f.rockets;
         j["player"] = std::move(player);
     }
     Json events = Json::array();
-    for (const LevelEventRecord& e : f.events) {
+    for (const LevelEventRecord& e : withSkipped(f)) {
         Json event = Json::object();
         event["t"] = reportedTime(e.t);
         event["name"] = e.name;
@@ -208,10 +236,14 @@ Json RunReport::toJson(const RunFacts& f) {
     if (f.skipped) {
         Json skipped = Json::array();
         for (const ScriptPlayer::Skipped& s : *f.skipped) {
-            skipped.push_back(Json{{"index", s.index}, {"t", reportedTime(s.t)}, {"do", to_string(s.action)}});
+            Json entry{{"index", s.index}, {"t", reportedTime(s.t)}, {"do", to_string(s.action)}};
+            if (!s.button.empty()) entry["button"] = s.button;
+            skipped.push_back(std::move(entry));
         }
         j["skipped"] = std::move(skipped);
     }
+    if (!f.audio.is_null()) j["audio"] = f.audio;
+    if (f.scene) j["scene"] = *f.scene;
     j["stateHash"] = stateHash(f);
     return j;
 }

@@ -6,13 +6,17 @@
 //     "gameTime": 58.2, "status": "GameOver", "ended": true, "reason": "OutOfGas",
 //     "stars": 0, "counters": { "coins", "flips", "hits", "planetsVisited", "revives",
 //     "diamondsCollected", "diamondsTotal", "coinsBudget" },
-//     "player": { "coins", "levelReached" }, "events": [ { "t", "name", "args" } ],
-//     "skipped": [ { "index", "t", "do" } ], "stateHash": "..." }
+//     "player": { "coins", "levelReached", "ownedVehicles", "equippedVehicle", "rockets" },
+//     "events": [ { "t", "name", "args" } ], "skipped": [ { "index", "t", "do", "button" } ],
+//     "audio": { "started", "tracks" }, "scene": "Level", "stateHash": "..." }
 //
 // `events` lists every raise of the level manager's ten level events, in
 // order, timed by the script clock (unscaled seconds since the first scene
 // loaded), enum arguments by name. `skipped` lists script entries nothing
-// could take (scripted runs only). `stateHash` digests the vehicle's pose
+// could take (scripted runs only); each is also in `events` as "skipped",
+// with the action and the button's name as its arguments. `scene` is the
+// scene open at the stop. The player's vehicles and the rockets fitted to
+// the equipped one are named by their records. `stateHash` digests the vehicle's pose
 // and velocity and the counters, so two runs with the same content, script
 // and seed give the same hash. What is not known is left out: no level
 // scene, no level fields; no end yet, no reason; no rating, no stars.
@@ -24,6 +28,7 @@
 
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "audio/SoundLog.h"
 #include "content/JsonDocument.h"
 #include "foundation/Event.h"
 #include "foundation/Vector.h"
@@ -73,9 +78,15 @@ struct RunFacts {
     std::optional<RunCounters> counters;
     std::optional<std::int32_t> playerCoins;
     std::optional<std::int32_t> levelReached;
+    std::vector<std::string> ownedVehicles;  // in order of purchase
+    std::optional<std::string> equippedVehicle;
+    std::vector<std::string> rockets;  // fitted to the equipped vehicle, in mount order
+    std::optional<std::string> scene;
     std::vector<LevelEventRecord> events;
     std::optional<VehicleState> vehicle;
     std::optional<std::vector<ScriptPlayer::Skipped>> skipped;
+    // The sounds started and the tracks played (SoundLog.h); null leaves it out.
+    Json audio;
 };
 
 class RunReport {
@@ -130,6 +141,7 @@ private:
     double endScreenWaitFrom_ = 0;
     mutable bool endScreenWarned_ = false;
     Subscriptions subscriptions_;
+    SoundLog sounds_;
 };
 
 }  // namespace gr

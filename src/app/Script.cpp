@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/RunLength.h"
 #include "app/ScriptInput.h"
 #include "content/ContentProblem.h"
 #include "content/JsonDocument.h"
@@ -13,7 +14,7 @@ namespace gr {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptAction, std::string_view>, 12> ACTIONS{{
+constexpr std::array<std::pair<ScriptAction, std::string_view>, 13> ACTIONS{{
     {ScriptAction::Press, "press"},
     {ScriptAction::Release, "release"},
     {ScriptAction::Tap, "tap"},
@@ -23,6 +24,7 @@ constexpr std::array<std::pair<ScriptAction, std::string_view>, 12> ACTIONS{{
     {ScriptAction::Next, "next"},
     {ScriptAction::Revive, "revive"},
     {ScriptAction::Double, "double"},
+    {ScriptAction::Click, "click"},
     {ScriptAction::Move, "move"},
     {ScriptAction::Scroll, "scroll"},
     {ScriptAction::ReleaseAll, "releaseall"},
@@ -32,8 +34,8 @@ constexpr std::array<std::pair<ScriptControl, std::string_view>, 3> CONTROLS{{
     {ScriptControl::Right, "right"},
     {ScriptControl::Rockets, "rockets"},
 }};
-constexpr std::array<std::string_view, 10> ENTRY_FIELDS{"t",     "do", "control", "key", "finger",
-                                                        "mouse", "x",  "y",       "dx",  "dy"};
+constexpr std::array<std::string_view, 11> ENTRY_FIELDS{"t",     "do", "control", "button", "key", "finger",
+                                                        "mouse", "x",  "y",       "dx",     "dy"};
 
 // "(a, b, c)" of the names of a table.
 template <typename Table>
@@ -70,6 +72,31 @@ std::string nameIn(const Table& table, Item item) {
 
 bool takesControl(ScriptAction action) { return action == ScriptAction::Press || action == ScriptAction::Release; }
 
+// The click's button; false when it is wrong (points are raw-input fields).
+bool readMenuFields(const Json& entry, const std::string& path, const std::string& file,
+                    std::optional<ScriptAction> action, ScriptEvent& event, ProblemList& problems) {
+    bool sound = true;
+    const std::string buttonPath = joinPath(path, "button");
+    const bool click = action == ScriptAction::Click;
+    if (entry.contains("button")) {
+        const Json& button = entry["button"];
+        if (action && !click) {
+            problems.add(file, buttonPath, to_string(*action) + " takes no button");
+            sound = false;
+        } else if (!button.is_string() || button.get_ref<const std::string&>().empty()) {
+            problems.add(file, buttonPath, "must be a button's object name or caption, not " + button.dump());
+            sound = false;
+        } else {
+            event.button = button.get<std::string>();
+        }
+    } else if (click) {
+        problems.add(file, buttonPath, "missing; click needs the object name or caption of a button");
+        sound = false;
+    }
+
+    return sound;
+}
+
 // Checks one entry; adds what is wrong and returns the event when it is sound.
 std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path, const std::string& file,
                                      ProblemList& problems) {
@@ -97,6 +124,9 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
         sound = false;
     } else if (entry["t"].get<double>() < 0) {
         problems.add(file, tPath, entry["t"].dump() + " is negative; times count from 0");
+        sound = false;
+    } else if (!(entry["t"].get<double>() <= MAX_RUN_SECONDS)) {
+        problems.add(file, tPath, entry["t"].dump() + " is beyond the longest run; times are 0 to " + MAX_RUN_WORDS);
         sound = false;
     } else {
         event.t = entry["t"].get<double>();
@@ -130,6 +160,7 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
                          ", or a key, finger or mouse button");
         sound = false;
     }
+    if (!readMenuFields(entry, path, file, action, event, problems)) sound = false;
     if (action && !readInputFields(entry, path, file, *action, event, problems)) sound = false;
     if (!sound) return std::nullopt;
     return event;

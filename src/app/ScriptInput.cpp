@@ -211,21 +211,25 @@ bool readInputFields(const Json& entry, const std::string& path, const std::stri
 
     // A point: where a finger or the mouse is; where a tap lands.
     const bool pointer = entry.contains("finger") || entry.contains("mouse") || action == ScriptAction::Move;
-    const bool mayPoint = pointer || action == ScriptAction::Tap;
-    for (const char* axis : {"x", "y"}) {
-        if (!takes(axis, mayPoint)) {
-            if (pointer) problem(axis, std::string("missing; ") + name + " of a finger or the mouse needs a point");
-            continue;
+    const bool hasX = entry.contains("x");
+    const bool hasY = entry.contains("y");
+    if ((hasX || hasY) && !pointer && action != ScriptAction::Tap) {
+        problem(hasX ? "x" : "y",
+                name + " takes no point; only tap does (and a finger's or the mouse's press, release and move)");
+    } else if (hasX != hasY) {
+        problem(hasX ? "y" : "x", pointer ? "missing; " + name + " of a finger or the mouse needs both x and y"
+                                          : std::string("missing; a tap's point needs both x and y"));
+    } else if (pointer && !hasX) {
+        problem("x", "missing; " + name + " of a finger or the mouse needs a point (x and y)");
+    } else if (hasX) {
+        for (const char* axis : {"x", "y"}) {
+            const Json& v = entry[axis];
+            if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 1) {
+                problem(axis, "must be a fraction of the screen from 0 to 1, not " + v.dump());
+            } else {
+                (axis[0] == 'x' ? event.x : event.y) = v.get<double>();
+            }
         }
-        const Json& v = entry[axis];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0 || v.get<double>() > 1) {
-            problem(axis, "must be a fraction of the screen from 0 to 1 (from the top-left corner), not " + v.dump());
-        } else {
-            (axis[0] == 'x' ? event.x : event.y) = v.get<double>();
-        }
-    }
-    if (action == ScriptAction::Tap && entry.contains("x") != entry.contains("y")) {
-        problem(entry.contains("x") ? "y" : "x", "missing; a tap at a point needs both x and y");
     }
 
     for (const char* axis : {"dx", "dy"}) {

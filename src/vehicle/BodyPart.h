@@ -1,7 +1,8 @@
 #pragma once
 // A hittable part of the driver. Its first contact begin (while enabled and
 // detecting) raises the class-wide OnHit and switches the part off, so each
-// part reports at most one hit.
+// part reports at most one hit. The bounding belt is no hit: it only turns
+// the vehicle back.
 #include <vector>
 
 #include "foundation/Event.h"

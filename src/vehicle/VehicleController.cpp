@@ -8,6 +8,7 @@
 #include "level/Database.h"
 #include "level/Layers.h"
 #include "level/LevelManager.h"
+#include "level/Planet.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/SpriteRenderer.h"
@@ -77,6 +78,19 @@ bool VehicleController::allWheelsOnGround() const {
     return v != nullptr && v->wheels.landedWheelsCount == v->wheels.count;
 }
 
+bool VehicleController::drivesOnGround() const {
+    if (allWheelsOnGround()) return true;
+    const Vehicle* v = vehicle.get();
+    if (v == nullptr || v->wheels.landedWheelsCount <= 0) return false;
+    const Planet* planet = LevelManager::ClosestPlanet(v->transform());
+    if (planet == nullptr) return false;
+    const Vector3 position = v->transform().position();
+    const Vector3 centre = planet->transform().position();
+    const Vector3 up = v->transform().up();
+    const Vector2 away = Vector2{position.x - centre.x, position.y - centre.y};
+    return Vector2::angle(Vector2{up.x, up.y}, away) < DRIVE_ON_SOME_WHEELS_TILT;
+}
+
 bool VehicleController::hasRockets() const {
     const Vehicle* v = vehicle.get();
     return v != nullptr && v->rockets.has_value() && v->rockets->firstPresent() != nullptr;
@@ -106,8 +120,8 @@ void VehicleController::Start() {
 void VehicleController::OnEnable() {
     powerUps_ += Collectable::OnCollectablePickUp.subscribe(
         [this](const CollectableProperties* properties) { ApplyPowerUp(properties); });
-    powerUps_ += Timer::OnPowerUpExpired.subscribe(
-        [this](const PowerUpProperties* properties) { RevertPowerUp(properties); });
+    powerUps_ +=
+        Timer::OnPowerUpExpired.subscribe([this](const PowerUpProperties* properties) { RevertPowerUp(properties); });
 }
 
 void VehicleController::OnDisable() { powerUps_.clear(); }
@@ -145,7 +159,7 @@ void VehicleController::Initialise() {
 
 void VehicleController::HandleRightBtnOnHold() {
     if (record() == nullptr) return;
-    if (allWheelsOnGround()) {
+    if (drivesOnGround()) {
         IncreaseSpeed();
     } else {
         Rotate(false);
@@ -154,7 +168,7 @@ void VehicleController::HandleRightBtnOnHold() {
 
 void VehicleController::HandleLeftBtnOnHold() {
     if (record() == nullptr) return;
-    if (allWheelsOnGround()) {
+    if (drivesOnGround()) {
         DecreaseSpeed();
     } else {
         Rotate(true);

@@ -80,6 +80,10 @@ public:
     // A jump boost: thrust multiplier falling from JUMP_BOOST to 1 over JUMP_BOOST_TIME.
     static constexpr float JUMP_BOOST = 3.0f;
     static constexpr float JUMP_BOOST_TIME = 1.0f;
+    // With some but not all wheels on a planet, the drive buttons still drive
+    // while the body sits within this many degrees of the planet's up; tipped
+    // further, they turn it as in the air.
+    static constexpr float DRIVE_ON_SOME_WHEELS_TILT = 45.0f;
 
     VehicleController() = default;
     VehicleController(const VehicleController&) = delete;
@@ -148,6 +152,11 @@ private:
 
     const VehicleProperties* record() const;
     bool allWheelsOnGround() const;
+    // The drive buttons run the motors: every wheel down, or some down with
+    // the body roughly level on the nearest planet. A rover landing on one
+    // wheel while a button is held so rolls on, where turning it would stand
+    // it on its nose or tail for as long as the button stays down.
+    bool drivesOnGround() const;
     // The rocket set's angular / linear total, boosted while the rockets power-up runs.
     float rocketsAngularForce() const;
     float rocketsLinearForce() const;

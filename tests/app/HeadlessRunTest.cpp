@@ -147,6 +147,36 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(b, a) << "the same content, script and seed give the same run";
 }
 
+TEST_F(HeadlessRunTest, ALevelGivenUpInItsPreviewStaysOverAndTheRunStops) {
+    // The preview of level 1 ends in the game start at about 4.6 s.
+    Options options = levelRun(1);
+    options.script = scriptFile(R"({"events":[{"t":2,"do":"pause"},{"t":2.5,"do":"giveup"}]})");
+    const AppRun stopped = run(options);
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
+    const Json a = report();
+    EXPECT_EQ(a["reason"], "MissionAborted");
+    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << "stopped by itself: " << a.dump(1);
+
+    // Run on well past the preview's end: no vehicle comes into the level that is over.
+    options.seconds = 12;
+    ASSERT_EQ(run(options).exitCode, 0);
+    const Json b = report();
+    EXPECT_EQ(b["status"], "GameOver");
+    EXPECT_EQ(b["ended"], true);
+    EXPECT_EQ(b["reason"], "MissionAborted");
+    for (const Json& e : b["events"]) EXPECT_NE(e["name"], "OnGameStart") << b["events"].dump(1);
+
+    // A resume with nothing paused is skipped; it does not pause the preview.
+    options.script = scriptFile(R"({"events":[{"t":1,"do":"resume"}]})");
+    options.seconds = 8;
+    ASSERT_EQ(run(options).exitCode, 0);
+    const Json c = report();
+    EXPECT_EQ(c["status"], "GameInProgress") << c.dump(1);
+    EXPECT_EQ(c["skipped"].size(), 1u) << c["skipped"].dump();
+    EXPECT_EQ(c["events"].size(), 1u) << c["events"].dump(1);
+    EXPECT_EQ(c["events"][0]["name"], "OnGameStart");
+}
+
 TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
     // Both runs give up at the same moment; only one of them drives first.
     constexpr const char* IDLE = R"({"events": [ {"t": 11.0, "do": "giveup"} ]})";
@@ -198,6 +228,7 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         std::string script;
         std::string report;
         std::string message;
+        int level = 1;
     };
     const std::string script = (dir / "script.json").string();
     const std::vector<Case> cases = {
@@ -207,10 +238,12 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         {"report folder missing", "", (dir / "none" / "r.json").string(),
          "gravity-rover: --report " + (dir / "none" / "r.json").string() + ": there is no folder " +
              (dir / "none").string() + "\n"},
+        {"level 0", "", "", "gravity-rover: --level: 0 is not a level; levels are 1 to ", 0},
+        {"level past the last", "", "", "gravity-rover: --level: 1000 is not a level; levels are 1 to ", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Options options = levelRun(1);
+        Options options = levelRun(c.level);
         if (!c.script.empty()) options.script = scriptFile(c.script);
         if (!c.report.empty()) options.report = c.report;
         const AppRun r = run(options);

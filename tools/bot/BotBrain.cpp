@@ -1,0 +1,243 @@
+#include "bot/BotBrain.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gr::bot {
+
+namespace {
+
+// A target floating higher than this above its planet's surface cannot be
+// driven through; the bot hops or flies to it.
+constexpr float REACH_HEIGHT = 1.3f;
+// Distance kept from planets (beyond their surface) and black holes when flying past.
+constexpr float PLANET_CLEARANCE = 2.2f;
+constexpr float BLACK_HOLE_CLEARANCE = 3.5f;
+// Closer than this to a planet's surface with the roof not turned away, the
+// rockets go off and the wheels turn to the planet.
+constexpr float DANGER_DISTANCE = 2.0f;
+// Within this of the target's planet the bot stops flying and lands.
+constexpr float LANDING_DISTANCE = 3.5f;
+// The rockets fire while the roof points within this of the way to go.
+constexpr float THRUST_CONE = 45.0f;
+// On the ground: the nose may pitch this far from the planet's up before the
+// bot lets go of the drive button.
+constexpr float PITCH_LIMIT = 30.0f;
+// With a wheel up and tilted further than this, the bot turns level first.
+constexpr float LEVEL_TOLERANCE = 6.0f;
+constexpr float STUCK_SPEED = 0.35f;
+constexpr double STUCK_SECONDS = 1.2;
+constexpr double PULSE_SECONDS = 0.2;
+constexpr double RECOVER_SECONDS = 1.0;
+constexpr double PULSE_PAUSE = 1.0;
+constexpr float PI = 3.14159265f;
+
+Vector2 upOf(float rotation) {
+    const float r = rotation * PI / 180.0f;
+    return {-std::sin(r), std::cos(r)};
+}
+
+Vector2 rightOf(float rotation) {
+    const float r = rotation * PI / 180.0f;
+    return {std::cos(r), std::sin(r)};
+}
+
+float surfaceDistance(const PlanetView& planet, Vector2 point) {
+    return Vector2::distance(point, planet.centre) - planet.radius;
+}
+
+}  // namespace
+
+float signedAngle(Vector2 a, Vector2 b) { return Vector2::signedAngle(a, b); }
+
+const PlanetView* dominantPlanet(const std::vector<PlanetView>& planets, Vector2 point) {
+    const PlanetView* best = nullptr;
+    float bestPull = -1;
+    for (const PlanetView& planet : planets) {
+        const float s = (planet.centre - point).sqrMagnitude();
+        const float pull = s > 0 ? planet.multiplier / s : std::numeric_limits<float>::max();
+        if (pull > bestPull) {
+            bestPull = pull;
+            best = &planet;
+        }
+    }
+    return best;
+}
+
+const PlanetView* nearestSurface(const std::vector<PlanetView>& planets, Vector2 point) {
+    const PlanetView* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const PlanetView& planet : planets) {
+        const float d = surfaceDistance(planet, point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &planet;
+        }
+    }
+    return best;
+}
+
+BotControls BotBrain::decide(const BotView& view) {
+    if (!view.target) {
+        mode_ = "wait";
+        return {};
+    }
+    const PlanetView* under = nearestSurface(view.planets, view.position);
+    if (under == nullptr) {
+        mode_ = "fly";
+        return inAir(view);
+    }
+    // A rocket pulse under way runs to its end.
+    if (view.time < pulseUntil_) {
+        mode_ = "pulse";
+        return {false, false, true};
+    }
+    if (view.wheelsOnGround > 0 && view.time >= recoverUntil_) return onGround(view, *under);
+    stuckSince_ = -1;
+    return inAir(view);
+}
+
+BotControls BotBrain::turnTowards(const BotView& view, Vector2 direction, float tolerance) {
+    const float error = signedAngle(upOf(view.rotation), direction);
+    BotControls controls;
+    // The left button turns counter-clockwise, the right one clockwise. The
+    // turn goes on after a button is let go, so the bot lets go early by the
+    // angle the current spin covers in a short while.
+    const float lead = view.angularVelocity * 0.12f;
+    if (error - lead > tolerance) {
+        controls.left = true;
+    } else if (error - lead < -tolerance) {
+        controls.right = true;
+    }
+    return controls;
+}
+
+BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
+    const Vector2 up = upOf(view.rotation);
+    const Vector2 n = (view.position - planet.centre).normalized();
+    const float tilt = signedAngle(n, up);
+
+    // On the roof: once the rockets have turned over, a pulse pushes the
+    // vehicle off the ground, then it turns upright in the air.
+    if (view.overturned || std::fabs(tilt) > 120.0f) {
+        mode_ = "overturned";
+        if (view.rocketsFlipped && view.time - lastPulse_ > PULSE_PAUSE) {
+            lastPulse_ = view.time;
+            pulseUntil_ = view.time + PULSE_SECONDS;
+            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
+            return {false, false, true};
+        }
+        return turnTowards(view, n, 10.0f);
+    }
+    // A wheel up (tipped, on its tail, or held on one wheel by the motor):
+    // the drive buttons turn the body, so first bring every wheel down.
+    if (view.wheelsOnGround < view.wheelCount && std::fabs(tilt) > LEVEL_TOLERANCE) {
+        mode_ = "upright";
+        return turnTowards(view, n, LEVEL_TOLERANCE);
+    }
+
+    const Vector2 target = *view.target;
+    const PlanetView* home = nearestSurface(view.planets, target);
+    const bool samePlanet = home == &planet;
+    const float targetHeight = home != nullptr ? surfaceDistance(*home, target) : 0.0f;
+    const float phi = signedAngle(n, (target - planet.centre).normalized());
+    const float arc = std::fabs(phi) * PI / 180.0f * planet.radius;
+    const Vector2 right = rightOf(view.rotation);
+    const float ahead = Vector2::dot(view.velocity, right);  // positive: moving clockwise
+
+    // Stuck: trying to move and not moving for a while.
+    if (view.velocity.magnitude() < STUCK_SPEED && arc > 1.5f) {
+        if (stuckSince_ < 0) stuckSince_ = view.time;
+        if (view.time - stuckSince_ > STUCK_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
+            mode_ = "unstick";
+            stuckSince_ = -1;
+            lastPulse_ = view.time;
+            pulseUntil_ = view.time + PULSE_SECONDS;
+            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
+            return {false, false, true};
+        }
+    } else {
+        stuckSince_ = -1;
+    }
+
+    const bool drivable = samePlanet && targetHeight < REACH_HEIGHT;
+    // Close enough under a target that must be flown to: take off.
+    if (!drivable && arc < 1.0f + 0.1f * planet.radius && std::fabs(tilt) < 20.0f) {
+        mode_ = "launch";
+        lastPulse_ = view.time;
+        return {false, false, true};
+    }
+    mode_ = drivable ? "drive" : "to-launch";
+    // Clockwise (the right button) when the target lies clockwise.
+    const float towards = phi < 0 ? ahead : -ahead;  // speed towards the target
+    const float wanted = std::min(6.0f, 0.5f + 1.6f * arc);
+    BotControls controls;
+    const bool pitchedUp = std::fabs(tilt) > PITCH_LIMIT;
+    if (towards < wanted && !pitchedUp) {
+        (phi < 0 ? controls.right : controls.left) = true;
+    } else if (towards > wanted + 2.0f) {
+        (phi < 0 ? controls.left : controls.right) = true;
+    }
+    return controls;
+}
+
+BotControls BotBrain::inAir(const BotView& view) {
+    const Vector2 up = upOf(view.rotation);
+    const Vector2 target = *view.target;
+    const PlanetView* home = nearestSurface(view.planets, target);
+    const PlanetView* near = nearestSurface(view.planets, view.position);
+
+    // Recovering from a pulse, or falling towards the target's planet to land
+    // on it: wheels to the planet, rockets off.
+    if (near != nullptr) {
+        const Vector2 n = (view.position - near->centre).normalized();
+        const float distance = surfaceDistance(*near, view.position);
+        const bool goalOnThisPlanet =
+            home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < LANDING_DISTANCE;
+        const bool roofTowardsPlanet = Vector2::dot(up, n) < 0.3f;
+        if (view.time < recoverUntil_ || goalOnThisPlanet || (distance < DANGER_DISTANCE && roofTowardsPlanet)) {
+            mode_ = view.time < recoverUntil_ ? "recover" : (goalOnThisPlanet ? "land" : "avoid");
+            return turnTowards(view, n, 8.0f);
+        }
+    }
+
+    mode_ = "fly";
+    const Vector2 way = waypoint(view, target);
+    const Vector2 direction = (way - view.position).normalized();
+    BotControls controls = turnTowards(view, direction, 6.0f);
+    controls.rockets = std::fabs(signedAngle(up, direction)) < THRUST_CONE;
+    return controls;
+}
+
+Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
+    const Vector2 from = view.position;
+    const Vector2 line = goal - from;
+    const float length = line.magnitude();
+    if (length < 1e-3f) return goal;
+    const Vector2 along = line / length;
+    std::vector<Circle> obstacles;
+    for (const PlanetView& planet : view.planets)
+        obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
+    for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
+    float firstT = length;
+    std::optional<Vector2> detour;
+    for (const Circle& obstacle : obstacles) {
+        // A goal inside an obstacle's margin (a diamond just above a planet)
+        // is reached through it.
+        if (Vector2::distance(goal, obstacle.centre) < obstacle.radius) continue;
+        if (Vector2::distance(from, obstacle.centre) < obstacle.radius) continue;
+        const float t = Vector2::dot(obstacle.centre - from, along);
+        if (t <= 0 || t >= length) continue;
+        const Vector2 closest = from + along * t;
+        const Vector2 offset = closest - obstacle.centre;
+        if (offset.magnitude() >= obstacle.radius || t >= firstT) continue;
+        firstT = t;
+        Vector2 side = offset.normalized();
+        if (side == Vector2{}) side = Vector2{-along.y, along.x};
+        detour = obstacle.centre + side * (obstacle.radius + 1.0f);
+    }
+    return detour.value_or(goal);
+}
+
+}  // namespace gr::bot

@@ -1,0 +1,140 @@
+#include "bot/BotPlayer.h"
+
+#include <cmath>
+
+#include "bodies/Diamond.h"
+#include "bodies/Portal.h"
+#include "hazards/Blackhole.h"
+#include "level/LevelManager.h"
+#include "level/Planet.h"
+#include "platform/engine/Engine.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Joint2D.h"
+#include "platform/physics/Rigidbody2D.h"
+#include "ui/GameUI.h"
+#include "vehicle/Timer.h"
+#include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleProperties.h"
+#include "vehicle/Wheel.h"
+
+namespace gr::bot {
+
+namespace {
+constexpr double HALF_FRAME = 1.0 / 120.0;
+constexpr float FIXED_STEP = 0.02f;
+}  // namespace
+
+BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace)
+    : player_(player), trace_(trace), record_(record) {}
+
+std::optional<BotView> BotPlayer::look() {
+    if (LevelManager::status != GameStatus::GameInProgress || LevelManager::levelHasEnded) return std::nullopt;
+    LevelManager* manager = Engine::current().findObjectOfType<LevelManager>();
+    if (manager == nullptr || !manager->vehicleController) return std::nullopt;
+    VehicleController& controller = *manager->vehicleController;
+    Vehicle* vehicle = controller.GetVehicle();
+    if (vehicle == nullptr || !vehicle->rb || !vehicle->rb->simulated()) return std::nullopt;
+
+    BotView view;
+    const Rigidbody2D& body = *vehicle->rb;
+    view.position = body.position();
+    view.rotation = body.rotation();
+    view.velocity = body.velocity();
+    view.angularVelocity = body.angularVelocity();
+    view.wheelsOnGround = vehicle->wheels.landedWheelsCount;
+    if (trace_ != nullptr) {
+        for (const Ref<Wheel>& w : vehicle->wheels.wheels) {
+            if (!w) continue;
+            const Vector3 wp = w->transform().position();
+            float best = 1e9f;
+            for (const Planet* planet : LevelManager::planets) {
+                const Vector3 c = planet->transform().position();
+                best = std::min(best, Vector2::distance({wp.x, wp.y}, {c.x, c.y}) - planet->worldSurfaceRadius());
+            }
+            std::fprintf(trace_, " wheel ground %d hook %d joint %d gap %.2f", w->wheelOnGround ? 1 : 0,
+                         w->canHook ? 1 : 0, w->distanceJoint && w->distanceJoint->enabled() ? 1 : 0, best);
+        }
+    }
+    view.wheelCount = vehicle->wheels.count;
+    view.rocketsFlipped = controller.rocketsFlipped;
+    view.overturned = vehicle->isOverturned;
+    if (vehicle->rockets) {
+        const Rockets& rockets = *vehicle->rockets;
+        const bool boosted = controller.areRocketsBoosted;
+        view.thrustSpeed =
+            (boosted ? rockets.totalBoostedRocketsLinearForce : rockets.totalRocketsLinearForce) * FIXED_STEP;
+        view.turnRate = boosted ? rockets.totalBoostedRocketsAngularForce : rockets.totalRocketsAngularForce;
+    }
+    for (const Planet* planet : LevelManager::planets) {
+        const Vector3 centre = planet->transform().position();
+        view.planets.push_back({{centre.x, centre.y}, planet->worldSurfaceRadius(), planet->multiplier});
+    }
+    // The next diamond: the nearest one left; then the end portal.
+    float best = 1e30f;
+    for (const Ref<Diamond>& diamond : LevelManager::diamonds) {
+        if (!diamond || diamond->triggered) continue;
+        const Vector3 p = diamond->transform().position();
+        const float d = Vector2::distance({p.x, p.y}, view.position);
+        if (d < best) {
+            best = d;
+            view.target = Vector2{p.x, p.y};
+        }
+    }
+    if (!view.target && manager->endPortal) {
+        const Vector3 p = manager->endPortal->transform().position();
+        view.target = Vector2{p.x, p.y};
+        view.targetIsPortal = true;
+    }
+    for (Blackhole* hole : Engine::current().findObjectsOfType<Blackhole>()) {
+        const Vector3 p = hole->transform().position();
+        const float radius = hole->collider ? hole->collider->radius() * hole->transform().lossyScale().x : 1.0f;
+        view.blackHoles.push_back({{p.x, p.y}, radius});
+    }
+    if (manager->gameUI) {
+        if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;
+        if (manager->gameUI->health) record_.health = manager->gameUI->health->fill;
+    }
+    return view;
+}
+
+void BotPlayer::hold(ScriptControl control, bool down, bool& held, double t) {
+    if (down == held) return;
+    held = down;
+    ScriptEvent event;
+    event.t = t;
+    event.action = down ? ScriptAction::Press : ScriptAction::Release;
+    event.control = control;
+    player_.append(event);
+    record_.events.push_back(event);
+}
+
+void BotPlayer::frameStart() {
+    const std::optional<double> now = player_.scriptTime();
+    if (!now) return;
+    // Everything pressed before this frame has been played by now.
+    record_.played = player_.played();
+    const std::optional<BotView> view = look();
+    BotControls wanted;
+    if (view) {
+        BotView seen = *view;
+        seen.time = *now;
+        if (!watchOnly) wanted = brain_.decide(seen);
+        record_.mode = brain_.mode();
+        if (trace_ != nullptr) {
+            std::fprintf(trace_, "%.3f pos %.2f %.2f rot %.1f vel %.2f %.2f av %.0f wheels %d/%d %s%s %s%s%s\n", *now,
+                         seen.position.x, seen.position.y, seen.rotation, seen.velocity.x, seen.velocity.y,
+                         seen.angularVelocity, seen.wheelsOnGround, seen.wheelCount, brain_.mode().c_str(),
+                         seen.overturned ? " overturned" : "", wanted.left ? "L" : "-", wanted.right ? "R" : "-",
+                         wanted.rockets ? "^" : "-");
+        }
+    }
+    // Out of play every control is let go.
+    // Rounded so the script reads well; a frame is 1/60 s, far more than the rounding.
+    const double t = std::round((*now + HALF_FRAME) * 1e4) / 1e4;
+    hold(ScriptControl::Left, wanted.left, held_.left, t);
+    hold(ScriptControl::Right, wanted.right, held_.right, t);
+    hold(ScriptControl::Rockets, wanted.rockets, held_.rockets, t);
+}
+
+}  // namespace gr::bot

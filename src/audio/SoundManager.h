@@ -23,9 +23,9 @@
 
 #include "audio/SoundSettings.h"
 #include "foundation/Event.h"
-#include "platform/engine/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Singleton.h"
 #include "platform/tween/Tween.h"
 
 namespace gr {

@@ -42,6 +42,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/save/DataDirectory.h"
+#include "platform/save/SqliteSaveStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UISystem.h"
@@ -150,15 +152,33 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
-// How a recorded session replays: headless, from the same start, seed and
-// screen size, for as many frames as it ran.
+// Where a recording keeps the saved progress it started from.
+std::filesystem::path startingSave(const std::string& recording) { return recording + ".save"; }
+
+// Copies the save file (with its journal) out of `dataDir` into a fresh
+// `folder`, before the game opens it; an empty folder for a player with no save yet.
+void keepSaveForReplay(const std::filesystem::path& dataDir, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const fs::path file = dataDir / (std::string(SqliteSaveStore::FILE_NAME) + suffix);
+        std::error_code ec;
+        if (fs::exists(file, ec)) fs::copy_file(file, folder / file.filename());
+    }
+}
+
+// How a recorded session replays: headless, from the same start (a copy of
+// the saved progress it began with), seed and screen size, for as many
+// frames as it ran.
 std::string replayCommand(const Options& o, std::uint64_t seed, std::int64_t frames, int width, int height) {
-    std::string command = "gravity-rover --headless";
+    std::string command = "cp -r " + startingSave(o.record).string() + " REPLAY-DIR && gravity-rover --headless";
     if (o.level) command += " --level " + std::to_string(*o.level);
     if (!o.scene.empty()) command += " --scene " + o.scene;
     if (!o.contentDir.empty()) command += " --content " + o.contentDir;
     command += " --seed " + std::to_string(seed) + " --width " + std::to_string(width) + " --height " +
-               std::to_string(height) + " --frames " + std::to_string(frames) + " --script " + o.record;
+               std::to_string(height) + " --frames " + std::to_string(frames) + " --data-dir REPLAY-DIR --script " +
+               o.record;
     return command;
 }
 }  // namespace
@@ -213,6 +233,14 @@ int GameApp::run() {
     const auto levelExists = [this](const Content& loaded) {
         return options_.level ? levelCheckMessage(*options_.level, loaded.levels().size()) : std::string();
     };
+    // A recording keeps the saved progress it starts from, so it replays from the same start.
+    if (!options_.record.empty()) {
+        try {
+            keepSaveForReplay(resolveDataDirectory(dataDir), startingSave(options_.record));
+        } catch (const std::exception& e) {
+            return fail(std::string("--record: ") + e.what());
+        }
+    }
     if (const int failed = loadProgressAtStartup(content, dataDir, err_, levelExists); failed != 0) return failed;
     progress.loaded = true;
     try {
@@ -388,7 +416,9 @@ int GameApp::runEngine(const IApplicationServices& services) {
             return fail(e.what());
         }
         err_ << "gravity-rover: recorded " << recorder->events().size() << " inputs over " << frames << " frames in "
-             << options_.record << "; replay them from the saved progress this session started with:\n  "
+             << options_.record << " and the saved progress it started from in "
+             << startingSave(options_.record).string()
+             << "; replay them headless from a copy of it (a replay saves into its data folder):\n  "
              << replayCommand(options_, seed, frames, recorder->screenWidth(), recorder->screenHeight()) << "\n";
         if (recorder->leftOut() > 0) {
             err_ << "gravity-rover: warning: the recording leaves out " << recorder->leftOut()

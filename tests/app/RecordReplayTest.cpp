@@ -50,9 +50,10 @@ protected:
         o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
         return o;
     }
-    // Runs on a fresh save and returns the report; `err` gets the run's messages.
+    // Runs (on a fresh save unless the options name one) and returns the
+    // report; `err` gets the run's messages.
     Json run(Options o, std::function<void(std::int64_t)> beforeFrame = {}, std::string* err = nullptr) {
-        o.dataDir = (dir / ("data-" + std::to_string(++runs_))).string();
+        if (o.dataDir.empty()) o.dataDir = (dir / ("data-" + std::to_string(++runs_))).string();
         o.report = (dir / "report.json").string();
         fs::remove(o.report);
         std::ostringstream out;
@@ -183,8 +184,16 @@ TEST_F(RecordReplayTest, AScriptPlaysTheSameInAWindowAsHeadless) {
 
 TEST_F(RecordReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameRun) {
     constexpr std::int64_t FRAMES = 700;
+    // The player has won level 1 before: a recording keeps that progress for its replay.
+    Options before = levelOne(true, 980);
+    before.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / "level-01-win.json").string();
+    before.dataDir = (dir / "player").string();
+    const Json won = run(before);
+    ASSERT_EQ(won["player"]["levelReached"], 2);
+
     const std::map<std::int64_t, std::vector<SDL_Event>> input = playerInput();
     Options played = levelOne(false, FRAMES);
+    played.dataDir = before.dataDir;
     played.record = (dir / "session.json").string();
     std::string err;
     const Json live = run(
@@ -196,7 +205,9 @@ TEST_F(RecordReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameRun) {
         },
         &err);
     ASSERT_TRUE(live.is_object()) << err;
-    EXPECT_NE(err.find("--seed 1 --width 320 --height 180 --frames 700 --script " + played.record), std::string::npos)
+    EXPECT_NE(
+        err.find("--seed 1 --width 320 --height 180 --frames 700 --data-dir REPLAY-DIR --script " + played.record),
+        std::string::npos)
         << "the way to replay it is said: " << err;
 
     // Every kind of input is in the recording, in the script format.
@@ -214,11 +225,14 @@ TEST_F(RecordReplayTest, ASessionRecordedInAWindowReplaysHeadlessToTheSameRun) {
 
     Options replay = levelOne(true, FRAMES);
     replay.script = played.record;
+    replay.dataDir = (dir / "replay").string();
+    fs::copy(played.record + ".save", replay.dataDir, fs::copy_options::recursive);
     const Json replayed = run(replay);
     ASSERT_TRUE(replayed.is_object());
     EXPECT_EQ(replayed["stateHash"], live["stateHash"]);
     EXPECT_EQ(replayed["events"], live["events"]);
     EXPECT_EQ(replayed["counters"], live["counters"]);
+    EXPECT_EQ(replayed["player"], live["player"]) << "replayed from the progress the session started with";
 
     const Json idle = run(levelOne(true, FRAMES));
     EXPECT_NE(idle["stateHash"], live["stateHash"]) << "the recorded input changed the run";

@@ -25,6 +25,8 @@
 #include "content/AssetCatalog.h"
 #include "content/ContentLoader.h"
 #include "content/JsonDocument.h"
+#include "platform/ads/Advertising.h"
+#include "platform/ads/SimulatedAdvertising.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
@@ -114,6 +116,24 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     const Json second = playScript();
     EXPECT_EQ(second["stateHash"], first["stateHash"]);
     EXPECT_EQ(second, first) << "the same script on a fresh save plays the same run";
+}
+
+// The same win, and the end screen's offer to double the bonus taken (an
+// advertisement network that always has one loaded): the run stops after
+// the doubled bonus is paid, and the report and the save both hold it.
+TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferIsPaidBeforeTheRunStops) {
+    const Json single = playScript();
+    SimulatedAdvertising ads;
+    Advertising::setCurrent(&ads);
+    const Json doubled = playScript("level-01-double.json");
+    Advertising::setCurrent(nullptr);
+    ASSERT_TRUE(doubled.is_object()) << "no report written";
+    EXPECT_EQ(ads.shown, 1) << doubled.dump(1);
+    EXPECT_TRUE(doubled["skipped"].empty()) << doubled["skipped"].dump();
+    EXPECT_GT(doubled["player"]["coins"].get<int>(), single["player"]["coins"].get<int>()) << doubled.dump(1);
+    const std::optional<PlayerData> saved = savedPlayer();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(doubled["player"]["coins"], saved->Coins());
 }
 
 // The same win, then the end screen's next-level button: the run goes on

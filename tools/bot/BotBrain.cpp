@@ -24,8 +24,9 @@ constexpr float THRUST_CONE = 45.0f;
 // On the ground: the nose may pitch this far from the planet's up before the
 // bot lets go of the drive button.
 constexpr float PITCH_LIMIT = 30.0f;
-// With a wheel up and tilted further than this, the bot turns level first.
-constexpr float LEVEL_TOLERANCE = 6.0f;
+// With a wheel up and tipped further than this the drive buttons turn the
+// body (VehicleController::DRIVE_ON_SOME_WHEELS_TILT), so the bot turns level first.
+constexpr float TIPPED = 40.0f;
 constexpr float STUCK_SPEED = 0.35f;
 constexpr double STUCK_SECONDS = 1.2;
 constexpr double PULSE_SECONDS = 0.2;
@@ -93,7 +94,7 @@ BotControls BotBrain::decide(const BotView& view) {
         mode_ = "pulse";
         return {false, false, true};
     }
-    if (view.wheelsOnGround > 0 && view.time >= recoverUntil_) return onGround(view, *under);
+    if ((view.wheelsOnGround > 0 || view.overturned) && view.time >= recoverUntil_) return onGround(view, *under);
     stuckSince_ = -1;
     return inAir(view);
 }
@@ -130,11 +131,11 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         }
         return turnTowards(view, n, 10.0f);
     }
-    // A wheel up (tipped, on its tail, or held on one wheel by the motor):
-    // the drive buttons turn the body, so first bring every wheel down.
-    if (view.wheelsOnGround < view.wheelCount && std::fabs(tilt) > LEVEL_TOLERANCE) {
+    // A wheel up and tipped far (on its side or tail): the drive buttons turn
+    // the body, so first bring every wheel down.
+    if (view.wheelsOnGround < view.wheelCount && std::fabs(tilt) > TIPPED) {
         mode_ = "upright";
-        return turnTowards(view, n, LEVEL_TOLERANCE);
+        return turnTowards(view, n, 10.0f);
     }
 
     const Vector2 target = *view.target;

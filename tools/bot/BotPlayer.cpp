@@ -25,8 +25,8 @@ constexpr double HALF_FRAME = 1.0 / 120.0;
 constexpr float FIXED_STEP = 0.02f;
 }  // namespace
 
-BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace)
-    : player_(player), trace_(trace), record_(record) {}
+BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
+    : player_(player), trace_(trace), record_(record), hand_(seed) {}
 
 std::optional<BotView> BotPlayer::look() {
     if (LevelManager::status != GameStatus::GameInProgress || LevelManager::levelHasEnded) return std::nullopt;

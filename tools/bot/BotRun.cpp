@@ -1,6 +1,7 @@
 #include "bot/BotRun.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -64,7 +65,7 @@ BotRunResult playLevel(const BotRunOptions& options) {
     GameApp app(game, options.argv0, out, err);
     app.addPlayerSystems = [&](Engine& engine) {
         ScriptPlayer& player = engine.addSystem<ScriptPlayer>(options.watch.value_or(Script()));
-        engine.addSystem<BotPlayer>(player, record, options.trace).watchOnly = options.watch.has_value();
+        engine.addSystem<BotPlayer>(player, record, options.trace, options.seed).watchOnly = options.watch.has_value();
     };
     const int code = app.run();
     if (code != 0) {
@@ -96,6 +97,39 @@ BotRunResult playLevel(const BotRunOptions& options) {
     // Only what the game played: a decision of the very last frame never ran.
     for (std::size_t i = 0; i < record.played && i < record.events.size(); ++i) result.script.append(record.events[i]);
     return result;
+}
+
+std::string replayStateHash(const BotRunOptions& options, const Script& script, std::string& error) {
+    const TemporaryDataDir dataDir;
+    if (dataDir.path().empty()) {
+        error = "cannot make a temporary data folder";
+        return "";
+    }
+    const std::string file = dataDir.path() + "/script.json";
+    {
+        std::ofstream out(file);
+        out << scriptJson(script);
+    }
+    Options game;
+    game.level = options.level;
+    game.headless = true;
+    game.seed = options.seed;
+    game.report = "-";
+    game.script = file;
+    game.dataDir = dataDir.path() + "/data";
+    game.contentDir = options.contentDir;
+    std::ostringstream out;
+    std::ostringstream err;
+    if (const int code = GameApp(game, options.argv0, out, err).run(); code != 0) {
+        error = "the replay exited with " + std::to_string(code) + ": " + err.str();
+        return "";
+    }
+    try {
+        return nlohmann::json::parse(out.str()).value("stateHash", "");
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("unreadable replay report: ") + e.what();
+        return "";
+    }
 }
 
 std::string scriptJson(const Script& script) {

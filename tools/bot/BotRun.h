@@ -46,6 +46,11 @@ struct BotRunResult {
 // vehicle and rockets), removed afterwards.
 BotRunResult playLevel(const BotRunOptions& options);
 
+// Plays `script` on the level as `gravity-rover --headless --level N --seed S
+// --script F --report -` does, on a fresh save; returns the report's
+// stateHash, or an empty string with `error` set.
+std::string replayStateHash(const BotRunOptions& options, const Script& script, std::string& error);
+
 // The script as a file: { "events": [ { "t": ..., "do": ..., "control": ... } ] }.
 std::string scriptJson(const Script& script);
 // One result as a JSON object, and back (how child processes report).

@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
     cli.add_option("--min-wins", minWins,
                    "with --all: fail unless every level is won on this many seeds "
                    "(default: 4 of 5, rounded up)");
+    bool verifyReplay = false;
+    cli.add_flag("--verify-replay", verifyReplay,
+                 "replay the script the bot wrote and fail unless it reaches the same stateHash");
     cli.add_flag("--json", json, "print the result as one JSON line (used by --all)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -216,6 +219,18 @@ int main(int argc, char** argv) {
     if (!result.error.empty()) {
         std::cerr << "gr-bot: level " << level << ": " << result.error << "\n";
         return 1;
+    }
+    if (verifyReplay) {
+        std::string error;
+        const std::string replayed = gr::bot::replayStateHash(options, result.script, error);
+        if (!error.empty() || replayed != result.stateHash) {
+            std::cerr << "gr-bot: level " << level << " seed " << seed << ": the script replays to stateHash "
+                      << replayed << ", the bot's run ended at " << result.stateHash << (error.empty() ? "" : ": ")
+                      << error << "\n";
+            return 1;
+        }
+        std::cerr << "gr-bot: level " << level << " seed " << seed << ": the script replays to the same stateHash "
+                  << replayed << "\n";
     }
     const std::string script = gr::bot::scriptJson(result.script);
     if (out.empty()) {

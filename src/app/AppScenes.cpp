@@ -6,7 +6,11 @@
 #include "level/LevelScene.h"
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/LevelSelectScene.h"
+#include "progress/RocketSelectScene.h"
+#include "progress/VehicleShopScene.h"
 #include "ui/HomeScene.h"
+#include "ui/SettingsScreen.h"
 
 namespace gr {
 
@@ -14,6 +18,10 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     engine.registerScene(ART_TEST, buildArtTestScene);
     UiTestScene::registerWith(engine);
     LevelScene::Register(engine, templates);
+    SettingsScreen::Register(engine);
+    RocketSelectScene::Register(engine, templates);
+    LevelSelectScene::Register(engine);
+    VehicleShopScene::Register(engine, templates);
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine);
 }

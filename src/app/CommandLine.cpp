@@ -2,13 +2,57 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "app/RunLength.h"
 
 namespace gr {
 
 namespace {
 constexpr int MAX_WINDOW_SIDE = 16384;
+
+// Checks of the numbers on the command line, each saying what the option
+// takes in plain words: "--seconds: nan is not a run length; give a number
+// of seconds above 0 and up to ...". A check reads the whole text, so "7x",
+// "1e400", "nan" and "-1" for a count are all refused.
+template <typename Number>
+std::optional<Number> readNumber(const std::string& text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || stop != end) return std::nullopt;
+    if constexpr (std::is_floating_point_v<Number>) {
+        if (!std::isfinite(value)) return std::nullopt;
+    }
+    return value;
+}
+
+// `low` itself is allowed unless `aboveLow` (a run of 0 seconds is none).
+template <typename Number>
+CLI::Validator numberCheck(const std::string& thing, Number low, Number high, const std::string& range,
+                           bool aboveLow = false) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const std::optional<Number> value = readNumber<Number>(text);
+            if (value && *value <= high && (aboveLow ? *value > low : *value >= low)) return {};
+            return (text.empty() ? std::string("an empty value") : text) + " is not " + thing + "; " + range;
+        },
+        "", "");
+}
+
+// Path and name options: an empty one would silently mean the usual place.
+CLI::Validator notEmpty(const std::string& usual) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            return text.empty() ? "an empty name is no place; leave the option out for " + usual : std::string();
+        },
+        "", "");
+}
 }  // namespace
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
@@ -20,30 +64,54 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     int level = 0;
     std::uint64_t seed = 0;
 
-    app.add_option("--level", level, "start level N (1-based) directly")->check(CLI::PositiveNumber);
+    // Whether the level exists is known once the content is loaded (see
+    // levelCheckMessage); here it only has to be a whole number.
+    app.add_option("--level", level, "start level N (1-based) directly")
+        ->check(numberCheck<int>("a level", std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                 "levels are whole numbers from 1"));
     app.add_flag("--headless", o.headless, "no window, GPU or audio device; runs as fast as the CPU allows");
-    auto* framesOpt = app.add_option("--frames", frames, "stop after N frames")->check(CLI::PositiveNumber);
-    auto* secondsOpt =
-        app.add_option("--seconds", seconds, "stop after S seconds of unscaled time")->check(CLI::PositiveNumber);
+    auto* framesOpt =
+        app.add_option("--frames", frames, "stop after N frames")
+            ->check(numberCheck<std::int64_t>("a frame count", 1, MAX_RUN_FRAMES,
+                                              "give a whole number of frames from 1 to " +
+                                                  std::to_string(MAX_RUN_FRAMES) + " (a week at 60 frames a second)"));
+    auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of unscaled time")
+                           ->check(numberCheck<double>(
+                               "a run length", 0.0, MAX_RUN_SECONDS,
+                               std::string("give a number of seconds above 0 and up to ") + MAX_RUN_WORDS, true));
     framesOpt->excludes(secondsOpt);
-    app.add_option("--script", o.script, "feed input from a JSON timeline")->type_name("FILE");
+    app.add_option("--script", o.script, "feed input from a JSON timeline")
+        ->type_name("FILE")
+        ->check(notEmpty("a run without a script"));
     app.add_option("--report", o.report, "write a JSON report of the run when it stops (- for stdout)")
-        ->type_name("FILE|-");
-    app.add_option("--screenshot", o.screenshot, "write the last rendered frame as PNG")->type_name("FILE");
+        ->type_name("FILE|-")
+        ->check(notEmpty("a run without a report"));
+    app.add_option("--screenshot", o.screenshot, "write the last rendered frame as PNG")
+        ->type_name("FILE")
+        ->check(notEmpty("a run without a screenshot"));
     app.add_option("--data-dir", o.dataDir,
                    "where save.db lives (default $XDG_DATA_HOME/gravity-rover, else ~/.local/share/gravity-rover)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(notEmpty("the usual save folder"));
     app.add_option("--content", o.contentDir, "content root (default: the built content next to the executable)")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(notEmpty("the built content"));
     app.add_flag("--validate-content", o.validateContent,
                  "load and check all content, list every problem, exit 1 if any");
     app.add_option("--seed", seed,
-                   "seed of the game's random generator (default: from the clock; fixed in headless runs)");
-    app.add_option("--width", o.width, "window width")->check(CLI::Range(1, MAX_WINDOW_SIDE));
-    app.add_option("--height", o.height, "window height")->check(CLI::Range(1, MAX_WINDOW_SIDE));
+                   "seed of the game's random generator (default: from the clock; fixed in headless runs)")
+        ->check(numberCheck<std::uint64_t>(
+            "a seed", 0, std::numeric_limits<std::uint64_t>::max(),
+            "seeds are whole numbers from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max())));
+    const std::string sides = "give 1 to " + std::to_string(MAX_WINDOW_SIDE) + " pixels";
+    app.add_option("--width", o.width, "window width")
+        ->check(numberCheck<int>("a window width", 1, MAX_WINDOW_SIDE, sides));
+    app.add_option("--height", o.height, "window height")
+        ->check(numberCheck<int>("a window height", 1, MAX_WINDOW_SIDE, sides));
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches)");
     app.add_option("--scene", o.scene, "start in the named scene (ui-test shows every interface widget)")
-        ->type_name("NAME");
+        ->type_name("NAME")
+        ->check(notEmpty("the usual first scene"));
 
     CommandLineResult result;
     try {
@@ -76,6 +144,12 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     }
     result.options = o;
     return result;
+}
+
+std::string levelCheckMessage(int level, std::size_t levelCount) {
+    if (level >= 1 && static_cast<std::size_t>(level) <= levelCount) return {};
+    if (levelCount == 0) return "--level: " + std::to_string(level) + " is not a level; the content has no levels";
+    return "--level: " + std::to_string(level) + " is not a level; levels are 1 to " + std::to_string(levelCount);
 }
 
 }  // namespace gr

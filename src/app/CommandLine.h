@@ -2,6 +2,7 @@
 // The command line of `gravity-rover`. Parsing never exits the program: it
 // returns the options, or what to print and the exit code (0 for --help and
 // --version, 2 with the usage for anything wrong).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,5 +38,9 @@ struct CommandLineResult {
 constexpr int EXIT_USAGE = 2;
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv);
+
+// What is wrong with --level N once the content says how many levels there
+// are ("--level: 0 is not a level; levels are 1 to 12"); empty when N is one.
+std::string levelCheckMessage(int level, std::size_t levelCount);
 
 }  // namespace gr

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -11,6 +13,7 @@
 #include "app/Script.h"
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "content/Content.h"
 #include "content/ContentValidation.h"
 #include "foundation/Errors.h"
 #include "foundation/Random.h"
@@ -19,6 +22,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
+#include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/AudioSourceSystem.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -181,7 +185,10 @@ int GameApp::run() {
     LoadedProgress progress;
     const std::optional<std::string> dataDir =
         options_.dataDir.empty() ? std::nullopt : std::optional<std::string>(options_.dataDir);
-    if (const int failed = loadProgressAtStartup(content, dataDir, err_); failed != 0) return failed;
+    const auto levelExists = [this](const Content& loaded) {
+        return options_.level ? levelCheckMessage(*options_.level, loaded.levels().size()) : std::string();
+    };
+    if (const int failed = loadProgressAtStartup(content, dataDir, err_, levelExists); failed != 0) return failed;
     progress.loaded = true;
     try {
         // A headless run draws nothing, so content without pictures or
@@ -224,6 +231,14 @@ int GameApp::run() {
             return 1;
         }
     }
+    // The game's sounds by name, for as long as the engine runs.
+    AudioClipLibrary clips(content / "audio");
+    const struct CurrentClips {
+        explicit CurrentClips(AudioClipLibrary& library) { AudioClipLibrary::setCurrent(&library); }
+        ~CurrentClips() { AudioClipLibrary::setCurrent(nullptr); }
+        CurrentClips(const CurrentClips&) = delete;
+        CurrentClips& operator=(const CurrentClips&) = delete;
+    } currentClips(clips);
     return runEngine(*services);
 }
 
@@ -266,17 +281,16 @@ int GameApp::runEngine(const IApplicationServices& services) {
         sdlInput.emplace();
         inputFeed = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
     }
-    // Sound plays when someone can hear it: on a display, not headless or
-    // offscreen. Otherwise, or when the card cannot open, sources keep time silently.
-    std::unique_ptr<AudioDevice> audio;
-    if (window_ && window_->onDisplay()) {
-        try {
-            audio = std::make_unique<SdlAudioDevice>();
-        } catch (const GameError& e) {
-            err_ << "gravity-rover: warning: no sound (" << e.what() << ")\n";
-        }
-    }
-    engine.addSystem<AudioSourceSystem>(audio ? std::move(audio) : std::make_unique<HeadlessAudioDevice>());
+    // Sound plays when someone can hear it: on a display (or offscreen with
+    // SDL_AUDIODRIVER set), never headless. Otherwise, or when the card
+    // cannot open, sources keep time silently. An offscreen run that plays to
+    // a named driver (SDL_AUDIODRIVER=disk records the game's sound into a
+    // file) keeps to real time, so the recording matches the game's clock.
+    const char* audioDriver = std::getenv("SDL_AUDIODRIVER");
+    const bool recordingSound = window_ && !window_->onDisplay() && audioDriver != nullptr && *audioDriver != '\0' &&
+                                std::strcmp(audioDriver, "dummy") != 0;
+    engine.addSystem<AudioSourceSystem>(window_ ? SdlAudioDevice::openForGame(window_->onDisplay(), err_)
+                                                : std::make_unique<HeadlessAudioDevice>());
 
     GlRenderDevice* gl = nullptr;
     try {
@@ -301,7 +315,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
     SceneManager::LoadScene(start);
 
     const StopSignals signals;
-    const bool paceBySleeping = !fixedTime && !window_->vsync();
+    const bool paceBySleeping = (!fixedTime && !window_->vsync()) || recordingSound;
     // A headless run with no limit of its own ends when its level is over
     // and the script has nothing left to do.
     const bool stopWhenSettled = options_.headless && !options_.frames && !options_.seconds;

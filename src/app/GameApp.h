@@ -12,7 +12,9 @@
 // Scripted runs: --script feeds a checked timeline into the input system
 // (ScriptPlayer); --report writes the RunReport when the run stops; a
 // headless run with neither --frames nor --seconds stops by itself once its
-// level has ended and been rated and the script is done.
+// level has ended and been rated, the end screen has paid everything (the
+// level bonus, the stars, a doubled bonus), the script is done and no scene
+// change is under way (a script's "next" plays on into the next level).
 #include <cstdint>
 #include <functional>
 #include <iosfwd>

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -12,11 +13,16 @@
 #include "foundation/Errors.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "vehicle/RocketProperties.h"
+#include "ui/GameUI.h"
 #include "vehicle/Vehicle.h"
+#include "vehicle/VehicleProperties.h"
 
 namespace gr {
 
@@ -55,6 +61,20 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ull;
 };
 
+// The level events with the script's skipped entries among them, in time order.
+std::vector<LevelEventRecord> withSkipped(const RunFacts& f) {
+    std::vector<LevelEventRecord> events = f.events;
+    if (!f.skipped) return events;
+    for (const ScriptPlayer::Skipped& s : *f.skipped) {
+        Json args = Json::array({to_string(s.action)});
+        if (!s.button.empty()) args.push_back(s.button);
+        events.push_back({s.t, "skipped", std::move(args)});
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const LevelEventRecord& a, const LevelEventRecord& b) { return a.t < b.t; });
+    return events;
+}
+
 }  // namespace
 
 RunReport::RunReport(const ScriptClock& clock) : clock_(clock) {
@@ -66,18 +86,28 @@ RunReport::RunReport(const ScriptClock& clock) : clock_(clock) {
     subscriptions_ += LM::OnPlayerRevive.subscribe([this] { record("OnPlayerRevive"); });
     subscriptions_ += LM::OnPlayerRevived.subscribe([this] { record("OnPlayerRevived"); });
     subscriptions_ += LM::OnGamePaused.subscribe([this](bool paused) { record("OnGamePaused", {paused}); });
-    subscriptions_ += LM::OnGameFreezed.subscribe([this](bool frozen) { record("OnGameFreezed", {frozen}); });
+    subscriptions_ += LM::OnGameFreezed.subscribe([this](bool frozen) {
+        record("OnGameFreezed", {frozen});
+        // A rewarded advertisement (the revive, the doubled bonus) holds the
+        // game while it shows; its reward is paid before it thaws.
+        frozen_ = frozen;
+        endScreenWaitFrom_ = clock_.now().value_or(0.0);
+    });
     subscriptions_ += LM::OnLevelEnded.subscribe([this](LevelEndedReason reason) {
         record("OnLevelEnded", {to_string(reason)});
         endedAt_ = clock_.now().value_or(0.0);
         ratedSinceEnd_ = false;
+        endScreenFinished_ = false;
         reason_ = reason;
     });
     subscriptions_ += LM::OnLevelRated.subscribe([this](LevelEndedReason reason, std::int32_t stars) {
         record("OnLevelRated", {to_string(reason), stars});
         ratedSinceEnd_ = true;
         stars_ = stars;
+        endScreenWaitFrom_ = clock_.now().value_or(0.0);
     });
+    // The end screen's sequence ends with the buttons, after the bonus and the stars.
+    subscriptions_ += GameUI::OnFinishedAnimatingUI.subscribe([this] { endScreenFinished_ = true; });
     subscriptions_ += LM::OnPlayerEnteredPortal.subscribe([this] { record("OnPlayerEnteredPortal"); });
 }
 
@@ -87,8 +117,18 @@ void RunReport::record(std::string name, Json args) {
 
 bool RunReport::levelSettled() const {
     if (!LevelManager::levelHasEnded || !endedAt_) return false;
-    if (ratedSinceEnd_) return true;
-    return clock_.now().value_or(0.0) - *endedAt_ >= UNRATED_END_WAIT - TIME_TOLERANCE;
+    const double now = clock_.now().value_or(0.0);
+    if (!ratedSinceEnd_) return now - *endedAt_ >= UNRATED_END_WAIT - TIME_TOLERANCE;
+    const Engine* engine = Engine::currentOrNull();
+    const bool endScreen = engine != nullptr && engine->findObjectOfType<GameUI>() != nullptr;
+    if ((endScreenFinished_ || !endScreen) && !frozen_) return true;
+    if (now - endScreenWaitFrom_ < END_SCREEN_WAIT_LIMIT - TIME_TOLERANCE) return false;
+    if (!endScreenWarned_) {
+        endScreenWarned_ = true;
+        Log::Warning("the end screen did not finish within " + std::to_string(static_cast<int>(END_SCREEN_WAIT_LIMIT)) +
+                     " s of the rating; the run stops without it");
+    }
+    return true;
 }
 
 VehicleState RunReport::stateOf(const Vehicle& vehicle) {
@@ -138,8 +178,15 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
     if (const auto& player = DataAndReferencesManager::playerData) {
         facts.playerCoins = player->Coins();
         facts.levelReached = player->LevelReached();
+        for (const VehicleProperties* owned : player->vehicles) {
+            if (owned != nullptr) facts.ownedVehicles.push_back(owned->name);
+        }
+        if (const VehicleProperties* equipped = player->EquippedVehicle()) facts.equippedVehicle = equipped->name;
+        for (const RocketProperties* rocket : player->GetCurrentVehicleRockets()) facts.rockets.push_back(rocket->name);
     }
+    if (engine != nullptr && !SceneManager::activeSceneName().empty()) facts.scene = SceneManager::activeSceneName();
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
+    facts.audio = sounds_.toJson();
     return facts;
 }
 
@@ -172,10 +219,13 @@ Json RunReport::toJson(const RunFacts& f) {
         Json player = Json::object();
         if (f.playerCoins) player["coins"] = *f.playerCoins;
         if (f.levelReached) player["levelReached"] = *f.levelReached;
+        player["ownedVehicles"] = f.ownedVehicles;
+        player["equippedVehicle"] = f.equippedVehicle ? Json(*f.equippedVehicle) : Json();
+        player["rockets"] = f.rockets;
         j["player"] = std::move(player);
     }
     Json events = Json::array();
-    for (const LevelEventRecord& e : f.events) {
+    for (const LevelEventRecord& e : withSkipped(f)) {
         Json event = Json::object();
         event["t"] = reportedTime(e.t);
         event["name"] = e.name;
@@ -186,10 +236,14 @@ Json RunReport::toJson(const RunFacts& f) {
     if (f.skipped) {
         Json skipped = Json::array();
         for (const ScriptPlayer::Skipped& s : *f.skipped) {
-            skipped.push_back(Json{{"index", s.index}, {"t", reportedTime(s.t)}, {"do", to_string(s.action)}});
+            Json entry{{"index", s.index}, {"t", reportedTime(s.t)}, {"do", to_string(s.action)}};
+            if (!s.button.empty()) entry["button"] = s.button;
+            skipped.push_back(std::move(entry));
         }
         j["skipped"] = std::move(skipped);
     }
+    if (!f.audio.is_null()) j["audio"] = f.audio;
+    if (f.scene) j["scene"] = *f.scene;
     j["stateHash"] = stateHash(f);
     return j;
 }

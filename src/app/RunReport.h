@@ -6,13 +6,17 @@
 //     "gameTime": 58.2, "status": "GameOver", "ended": true, "reason": "OutOfGas",
 //     "stars": 0, "counters": { "coins", "flips", "hits", "planetsVisited", "revives",
 //     "diamondsCollected", "diamondsTotal", "coinsBudget" },
-//     "player": { "coins", "levelReached" }, "events": [ { "t", "name", "args" } ],
-//     "skipped": [ { "index", "t", "do" } ], "stateHash": "..." }
+//     "player": { "coins", "levelReached", "ownedVehicles", "equippedVehicle", "rockets" },
+//     "events": [ { "t", "name", "args" } ], "skipped": [ { "index", "t", "do", "button" } ],
+//     "audio": { "started", "tracks" }, "scene": "Level", "stateHash": "..." }
 //
 // `events` lists every raise of the level manager's ten level events, in
 // order, timed by the script clock (unscaled seconds since the first scene
 // loaded), enum arguments by name. `skipped` lists script entries nothing
-// could take (scripted runs only). `stateHash` digests the vehicle's pose
+// could take (scripted runs only); each is also in `events` as "skipped",
+// with the action and the button's name as its arguments. `scene` is the
+// scene open at the stop. The player's vehicles and the rockets fitted to
+// the equipped one are named by their records. `stateHash` digests the vehicle's pose
 // and velocity and the counters, so two runs with the same content, script
 // and seed give the same hash. What is not known is left out: no level
 // scene, no level fields; no end yet, no reason; no rating, no stars.
@@ -24,6 +28,7 @@
 
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "audio/SoundLog.h"
 #include "content/JsonDocument.h"
 #include "foundation/Event.h"
 #include "foundation/Vector.h"
@@ -73,9 +78,15 @@ struct RunFacts {
     std::optional<RunCounters> counters;
     std::optional<std::int32_t> playerCoins;
     std::optional<std::int32_t> levelReached;
+    std::vector<std::string> ownedVehicles;  // in order of purchase
+    std::optional<std::string> equippedVehicle;
+    std::vector<std::string> rockets;  // fitted to the equipped vehicle, in mount order
+    std::optional<std::string> scene;
     std::vector<LevelEventRecord> events;
     std::optional<VehicleState> vehicle;
     std::optional<std::vector<ScriptPlayer::Skipped>> skipped;
+    // The sounds started and the tracks played (SoundLog.h); null leaves it out.
+    Json audio;
 };
 
 class RunReport {
@@ -84,6 +95,10 @@ public:
     // A level that ended and got no rating counts as settled this long
     // after its end, for runs where nothing rates levels.
     static constexpr double UNRATED_END_WAIT = 2.0;
+    // The longest wait for the end screen to finish paying after the rating
+    // (counted afresh whenever a rewarded advertisement freezes or thaws the
+    // game), so a run whose end screen never finishes still stops.
+    static constexpr double END_SCREEN_WAIT_LIMIT = 30.0;
 
     // Listens to the level events from now on.
     explicit RunReport(const ScriptClock& clock);
@@ -91,8 +106,11 @@ public:
     RunReport& operator=(const RunReport&) = delete;
 
     const std::vector<LevelEventRecord>& events() const { return events_; }
-    // The level has ended, and it was rated (or UNRATED_END_WAIT has passed
-    // without a rating), and no vehicle has been put back in play since.
+    // The level has ended and no vehicle has been put back in play since;
+    // it was rated (or UNRATED_END_WAIT has passed without a rating); and
+    // the end screen, where the level has one, has finished its sequence
+    // (the bonus and the stars paid) with no rewarded advertisement showing
+    // (or END_SCREEN_WAIT_LIMIT has passed, with a warning).
     bool levelSettled() const;
 
     // The game's state now, with the run's seed and frame count.
@@ -117,7 +135,13 @@ private:
     bool ratedSinceEnd_ = false;
     std::optional<LevelEndedReason> reason_;
     std::optional<std::int32_t> stars_;
+    bool endScreenFinished_ = false;
+    bool frozen_ = false;
+    // Since when the end screen has been waited for.
+    double endScreenWaitFrom_ = 0;
+    mutable bool endScreenWarned_ = false;
     Subscriptions subscriptions_;
+    SoundLog sounds_;
 };
 
 }  // namespace gr

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/RunLength.h"
 #include "content/ContentProblem.h"
 #include "content/JsonDocument.h"
 
@@ -12,7 +13,7 @@ namespace gr {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptAction, std::string_view>, 9> ACTIONS{{
+constexpr std::array<std::pair<ScriptAction, std::string_view>, 10> ACTIONS{{
     {ScriptAction::Press, "press"},
     {ScriptAction::Release, "release"},
     {ScriptAction::Tap, "tap"},
@@ -22,13 +23,14 @@ constexpr std::array<std::pair<ScriptAction, std::string_view>, 9> ACTIONS{{
     {ScriptAction::Next, "next"},
     {ScriptAction::Revive, "revive"},
     {ScriptAction::Double, "double"},
+    {ScriptAction::Click, "click"},
 }};
 constexpr std::array<std::pair<ScriptControl, std::string_view>, 3> CONTROLS{{
     {ScriptControl::Left, "left"},
     {ScriptControl::Right, "right"},
     {ScriptControl::Rockets, "rockets"},
 }};
-constexpr std::array<std::string_view, 3> ENTRY_FIELDS{"t", "do", "control"};
+constexpr std::array<std::string_view, 6> ENTRY_FIELDS{"t", "do", "control", "button", "x", "y"};
 
 // "(a, b, c)" of the names of a table.
 template <typename Table>
@@ -65,6 +67,54 @@ std::string nameIn(const Table& table, Item item) {
 
 bool takesControl(ScriptAction action) { return action == ScriptAction::Press || action == ScriptAction::Release; }
 
+// The click's button and the tap's point; false when one of them is wrong.
+bool readMenuFields(const Json& entry, const std::string& path, const std::string& file,
+                    std::optional<ScriptAction> action, ScriptEvent& event, ProblemList& problems) {
+    bool sound = true;
+    const std::string buttonPath = joinPath(path, "button");
+    const bool click = action == ScriptAction::Click;
+    if (entry.contains("button")) {
+        const Json& button = entry["button"];
+        if (action && !click) {
+            problems.add(file, buttonPath, to_string(*action) + " takes no button");
+            sound = false;
+        } else if (!button.is_string() || button.get_ref<const std::string&>().empty()) {
+            problems.add(file, buttonPath, "must be a button's object name or caption, not " + button.dump());
+            sound = false;
+        } else {
+            event.button = button.get<std::string>();
+        }
+    } else if (click) {
+        problems.add(file, buttonPath, "missing; click needs the object name or caption of a button");
+        sound = false;
+    }
+
+    const bool hasX = entry.contains("x");
+    const bool hasY = entry.contains("y");
+    if (!hasX && !hasY) return sound;
+    if (action && *action != ScriptAction::Tap) {
+        problems.add(file, joinPath(path, hasX ? "x" : "y"), to_string(*action) + " takes no point; only tap does");
+        return false;
+    }
+    if (hasX != hasY) {
+        problems.add(file, joinPath(path, hasX ? "y" : "x"), "missing; a tap's point needs both x and y");
+        return false;
+    }
+    Vector2 point;
+    for (const char* axis : {"x", "y"}) {
+        const Json& value = entry[axis];
+        if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1) {
+            problems.add(file, joinPath(path, axis),
+                         "must be a fraction of the screen from 0 to 1, not " + value.dump());
+            sound = false;
+        } else {
+            (axis[0] == 'x' ? point.x : point.y) = value.get<float>();
+        }
+    }
+    if (sound) event.point = point;
+    return sound;
+}
+
 // Checks one entry; adds what is wrong and returns the event when it is sound.
 std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path, const std::string& file,
                                      ProblemList& problems) {
@@ -92,6 +142,9 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
         sound = false;
     } else if (entry["t"].get<double>() < 0) {
         problems.add(file, tPath, entry["t"].dump() + " is negative; times count from 0");
+        sound = false;
+    } else if (!(entry["t"].get<double>() <= MAX_RUN_SECONDS)) {
+        problems.add(file, tPath, entry["t"].dump() + " is beyond the longest run; times are 0 to " + MAX_RUN_WORDS);
         sound = false;
     } else {
         event.t = entry["t"].get<double>();
@@ -122,6 +175,7 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
         problems.add(file, controlPath, "missing; " + to_string(*action) + " needs a control " + choices(CONTROLS));
         sound = false;
     }
+    if (!readMenuFields(entry, path, file, action, event, problems)) sound = false;
     if (!sound) return std::nullopt;
     return event;
 }

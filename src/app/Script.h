@@ -8,7 +8,13 @@
 // `t` is seconds of unscaled time since the first scene loaded; entries come
 // in time order (equal times keep their file order). `do` is one of press,
 // release (both with a `control`: left, right or rockets), tap, pause,
-// resume, giveup, next, revive, double.
+// resume, giveup, next, revive, double, click.
+//
+// Menus are driven with two more forms:
+//   { "t": 2.0, "do": "click", "button": "Buy Button" }  the visible, interactable
+//       button whose object name (or caption) is that text
+//   { "t": 2.5, "do": "tap", "x": 0.5, "y": 0.8 }  a tap at a point given as
+//       fractions of the screen from its top-left corner, y down (both or neither)
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -17,10 +23,11 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/Vector.h"
 
 namespace gr {
 
-enum class ScriptAction { Press, Release, Tap, Pause, Resume, GiveUp, Next, Revive, Double };
+enum class ScriptAction { Press, Release, Tap, Pause, Resume, GiveUp, Next, Revive, Double, Click };
 // The two drive buttons and the finger on the game surface that holds the rockets.
 enum class ScriptControl { Left, Right, Rockets };
 
@@ -32,6 +39,9 @@ struct ScriptEvent {
     double t = 0;
     ScriptAction action = ScriptAction::Tap;
     std::optional<ScriptControl> control;  // set exactly for press and release
+    std::string button;                    // set exactly for click: an object name or a caption
+    // Tap only, when given: fractions of the screen from the top-left, y down.
+    std::optional<Vector2> point;
 };
 
 // Every problem of a script file, one per line: "<file>: events[3].control: ...".

@@ -5,11 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScriptActions.h"
+#include "app/ScriptTargets.h"
 #include "level/GameStatus.h"
 #include "level/LevelManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/graphics/Screen.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/KeyShortcut.h"
 
@@ -81,18 +81,23 @@ void ScriptPlayer::play(std::size_t index, InputSystem* input) {
             return;
         case ScriptAction::Tap: {
             if (input == nullptr) return skip(index, "there is no input system");
-            const Vector2 centre{static_cast<float>(Screen::width()) * 0.5f,
-                                 static_cast<float>(Screen::height()) * 0.5f};
-            // A finger, as on the phone: once lifted it leaves nothing behind,
-            // where a mouse would stay on the screen and be hit-tested for
-            // hover on every later frame.
-            pressOnce(input, InputEvent::touch(InputEvent::Kind::TouchDown, SCRIPT_FINGER_ID, centre),
-                      InputEvent::touch(InputEvent::Kind::TouchUp, SCRIPT_FINGER_ID, centre));
+            tapAt(input, ScriptTargets::screenPoint(event.point.value_or(Vector2{0.5f, 0.5f})));
+            return;
+        }
+        case ScriptAction::Click: {
+            if (input == nullptr) return skip(index, "there is no input system");
+            const ScriptTargets::Found target = ScriptTargets::button(event.button);
+            if (!target.point) return skip(index, target.why);
+            tapAt(input, *target.point);
             return;
         }
         case ScriptAction::Pause:
         case ScriptAction::Resume: {
             const bool pause = event.action == ScriptAction::Pause;
+            // Escape toggles, so a resume of a running level would pause it.
+            if (levelIsRunning() && pause == (LevelManager::status == GameStatus::Paused)) {
+                return skip(index, pause ? "the game is already paused" : "the game is not paused");
+            }
             if (ScriptActions::run(to_string(event.action))) return;
             if (input != nullptr && escapeHasAButton()) {
                 pressOnce(input, InputEvent::keyEvent(KeyCode::Escape, true),
@@ -118,9 +123,17 @@ void ScriptPlayer::play(std::size_t index, InputSystem* input) {
     }
 }
 
-void ScriptPlayer::skip(std::size_t index, const char* why) {
+void ScriptPlayer::tapAt(InputSystem* input, Vector2 at) {
+    // A finger, as on the phone: once lifted it leaves nothing behind,
+    // where a mouse would stay on the screen and be hit-tested for hover on
+    // every later frame.
+    pressOnce(input, InputEvent::touch(InputEvent::Kind::TouchDown, SCRIPT_FINGER_ID, at),
+              InputEvent::touch(InputEvent::Kind::TouchUp, SCRIPT_FINGER_ID, at));
+}
+
+void ScriptPlayer::skip(std::size_t index, const std::string& why) {
     const ScriptEvent& event = script_.events()[index];
-    skipped_.push_back({index, event.t, event.action});
+    skipped_.push_back({index, event.t, event.action, event.button, why});
     Log::Warning("script: events[" + std::to_string(index) + "] (" + to_string(event.action) + " at " +
                  nlohmann::json(event.t).dump() + " s) skipped: " + why);
 }

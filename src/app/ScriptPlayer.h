@@ -14,6 +14,9 @@
 //   giveup                              a scene's "giveup" action; else the level
 //                                       ends with MissionAborted and resumes
 //   next, revive, double                a scene's action of that name
+//   tap with x, y                       the same finger at that point of the screen
+//   click                               the same finger on the named button's centre
+//                                       (ScriptTargets), when a player could press it
 // An entry nothing in the running scenes can take is logged and listed as
 // skipped; the run goes on.
 //
@@ -21,6 +24,7 @@
 // frame's start is applied in that frame.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/Script.h"
@@ -40,6 +44,8 @@ public:
         std::size_t index = 0;  // entry of the script's events list
         double t = 0;
         ScriptAction action = ScriptAction::Tap;
+        std::string button;  // the click's button name
+        std::string why;
     };
 
     explicit ScriptPlayer(Script script);
@@ -62,7 +68,9 @@ private:
     void play(std::size_t index, InputSystem* input);
     // Pushes now and queues the matching release for the next frame.
     void pressOnce(InputSystem* input, const InputEvent& down, const InputEvent& up);
-    void skip(std::size_t index, const char* why);
+    void skip(std::size_t index, const std::string& why);
+    // A finger down at `at` (screen pixels), up the next frame.
+    void tapAt(InputSystem* input, Vector2 at);
 
     Script script_;
     std::size_t next_ = 0;

@@ -19,9 +19,8 @@ bool AssetCatalog::accepts(AssetKind kind, const std::string& name) const {
 
 const std::set<std::string>& AssetCatalog::templatesBuiltInCode() {
     static const std::set<std::string> NAMES = {
-        "portal-start",    "portal-end",      "diamond",        "powerup-speed",   "powerup-gas",
-        "powerup-jump",    "powerup-rockets", "powerup-shield", "minimap-planet",  "minimap-diamond",
-        "minimap-player",  "black-hole"};
+        "portal-start",    "portal-end",     "diamond",        "powerup-speed",   "powerup-gas",    "powerup-jump",
+        "powerup-rockets", "powerup-shield", "minimap-planet", "minimap-diamond", "minimap-player", "black-hole"};
     return NAMES;
 }
 
@@ -80,7 +79,7 @@ AssetCatalog AssetCatalog::discover(const std::filesystem::path& root, bool skip
     const std::array<Source, 3> sources = {{
         {AssetKind::Template, "templates", {".json"}},
         {AssetKind::Sprite, "art", {".svg", ".png"}},
-        {AssetKind::Sound, "audio", {".json", ".wav"}},
+        {AssetKind::Sound, "audio", {".json", ".wav", ".ogg"}},
     }};
     AssetCatalog catalog;
     for (const auto& source : sources) {

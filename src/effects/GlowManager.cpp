@@ -14,8 +14,22 @@ std::vector<Field> GlowManager::fields() {
             field("glowTime", &GlowManager::glowTime)};
 }
 
-void GlowManager::Start() {
-    // A changed setting takes effect at the next scene start.
+GlowManager& GlowManager::AddToScene(Glow& cameraGlow) {
+    auto* manager = GameObject::Create("Glow Manager")->AddComponent<GlowManager>();
+    manager->glow = &cameraGlow;
+    return *manager;
+}
+
+void GlowManager::Start() { applyQuality(); }
+
+void GlowManager::OnEnable() {
+    // A choice made on the settings screen while this scene runs shows at once.
+    qualityChanged_ = GraphicsQuality::OnQualityChanged.subscribe([this](GlowQuality) { applyQuality(); });
+}
+
+void GlowManager::OnDisable() { qualityChanged_.reset(); }
+
+void GlowManager::applyQuality() {
     if (glow) glow->quality = GraphicsQuality::GetQuality();
 }
 
@@ -53,12 +67,12 @@ void GlowManager::SetLayerMask(int mask) {
 TweenPtr GlowManager::fade(const std::shared_ptr<Material>& material, Color color, float seconds, float delay) {
     // A missing material (a renderer that is gone) fades nothing but still
     // runs its time, so chained steps keep their timing.
-    TweenPtr tween = Tweens::Color(
-        [material] { return material ? material->GetColor(EMISSION_COLOR_KEY) : Color::black(); },
-        [material](Color c) {
-            if (material) material->SetColor(EMISSION_COLOR_KEY, c);
-        },
-        color, seconds);
+    TweenPtr tween =
+        Tweens::Color([material] { return material ? material->GetColor(EMISSION_COLOR_KEY) : Color::black(); },
+                      [material](Color c) {
+                          if (material) material->SetColor(EMISSION_COLOR_KEY, c);
+                      },
+                      color, seconds);
     tween->SetTarget(gameObject())->SetEase(glowEase);
     if (delay > 0.0f) tween->SetDelay(delay);
     return tween;

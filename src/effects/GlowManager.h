@@ -3,9 +3,10 @@
 // is active, rocket flames, diamonds, the UFO scanner) glow through the
 // emission colour of their material, which the Glow post-effect on the game
 // camera blooms. GlowManager owns that effect, sets its quality from the
-// player's setting before the first frame, and animates emission colours:
-// fade to a colour, fade over a given time, set at once, or flash a colour
-// for a while and fade back to black.
+// player's setting before the first frame (and again whenever the setting
+// changes while it lives), and animates emission colours: fade to a colour,
+// fade over a given time, set at once, or flash a colour for a while and fade
+// back to black.
 //
 // Every fade is a tween owned by the manager's own object (not by the
 // material), so cancelling the tweens on that object cancels every glow
@@ -19,9 +20,10 @@
 #include <vector>
 
 #include "foundation/Color.h"
-#include "foundation/Singleton.h"
+#include "foundation/Event.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Singleton.h"
 #include "platform/graphics/Glow.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Shader.h"
@@ -49,6 +51,9 @@ public:
 
     static std::vector<Field> fields();
 
+    // A "Glow Manager" object in the scene being built, owning the camera's glow.
+    static GlowManager& AddToScene(Glow& cameraGlow);
+
     // Fades the material's emission colour to `color` over glowTime.
     TweenPtr FadeToColor(const std::shared_ptr<Material>& material, Color color);
     // The same over `fadeInSeconds`.
@@ -64,8 +69,13 @@ public:
     static std::shared_ptr<Material> MaterialOf(Renderer& renderer);
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void applyQuality();
+
+    Subscription qualityChanged_;
     TweenPtr fade(const std::shared_ptr<Material>& material, Color color, float seconds, float delay = 0.0f);
 };
 GR_COMPONENT(GlowManager, "GlowManager");

@@ -40,6 +40,7 @@ GlowQuality GraphicsQuality::GetQuality() {
 
 void GraphicsQuality::SetValue(int index) {
     if (ISaveStore* store = DataAndReferencesManager::store.get()) store->save(SettingsKeys::graphicsQualityKey, index);
+    OnQualityChanged.invoke(GetQuality());
 }
 
 std::vector<std::string> GraphicsQuality::Labels() {

@@ -3,11 +3,14 @@
 // post-effect. The component fills its drop-down with the glow's quality
 // levels, best first, and stores the player's choice as the chosen list
 // index under the "gq" settings key; GetQuality answers which level the
-// glow should run at (the glow manager asks when its scene starts).
+// glow should run at. The glow manager asks when its scene starts and
+// listens to OnQualityChanged, so a choice made while it lives reaches the
+// camera's glow at once.
 #include <map>
 #include <string>
 #include <vector>
 
+#include "foundation/Event.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/graphics/Glow.h"
@@ -31,8 +34,10 @@ public:
     static GlowQuality GetQuality();
     // The saved index, 2 (Medium) when nothing is saved.
     static int GetValue();
-    // Saves the index.
+    // Saves the index, then raises OnQualityChanged with the level it now gives.
     static void SetValue(int index);
+    // Raised by every SetValue, with GetQuality() after the save.
+    static inline Event<GlowQuality> OnQualityChanged;
     // The option labels in list order: "Ultra", "High", "Medium", "Low", "Very Low".
     static std::vector<std::string> Labels();
 

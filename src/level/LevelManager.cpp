@@ -192,6 +192,9 @@ void LevelManager::LoadLevelForTraining() {
 }
 
 void LevelManager::StartGame() {
+    // A level given up during its preview stays over: its end screen is up
+    // and no vehicle comes out of the portal behind it.
+    if (levelHasEnded) return;
     if (gameUI && gameUI->gas) gameUI->gas->Play();
     Vehicle* vehicle = InitiatePlayer();
     // Without a vehicle to play with, the camera stays on the start portal.

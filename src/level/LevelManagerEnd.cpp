@@ -9,10 +9,10 @@
 #include "bodies/Portal.h"
 #include "enemies/SpaceShip.h"
 #include "foundation/Constants.h"
-#include "foundation/MyEnumExtensions.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/LevelManager.h"
+#include "level/MyEnumExtensions.h"
 #include "platform/camera/CameraDirector.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -47,6 +47,12 @@ void LevelManager::HandleLevelEnded(LevelEndedReason reason) {
     levelHasEnded = true;
     stopVehicle();
     Collectable::collect = false;
+    // A level given up during the preview ends there: the preview's game
+    // start must not bring a vehicle into a level that is over.
+    StopCoroutine("ShowDiamonds");
+    StopCoroutine("ShowEnemies");
+    diamondsShowtimeTap_.reset();
+    enemiesShowtimeTap_.reset();
 }
 
 std::int32_t LevelManager::RateLevel(LevelEndedReason reason) {
@@ -196,6 +202,7 @@ Routine LevelManager::ShowDiamonds() {
 }
 
 void LevelManager::InterruptDiamondsShowtime(const PointerEventData&) {
+    if (levelHasEnded) return;
     StopCoroutine("ShowDiamonds");
     diamondsShowtimeTap_.reset();
     if (!camerasRemain()) return;
@@ -230,6 +237,7 @@ Routine LevelManager::ShowEnemies() {
 }
 
 void LevelManager::InterruptEnemiesShowtime(const PointerEventData&) {
+    if (levelHasEnded) return;
     StopCoroutine("ShowEnemies");
     enemiesShowtimeTap_.reset();
     activateEnemiesAsleep();

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <ostream>
 
+#include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
+#include "effects/GlowManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
+#include "level/LayerCollisions.h"
 #include "level/LevelManager.h"
 #include "level/LevelTemplates.h"
 #include "level/MiniMapCamera.h"
@@ -26,7 +29,6 @@
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/SpriteRenderer.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
@@ -54,13 +56,6 @@ float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<
 const Sprite* spriteNamed(const char* name) {
     const SpriteRegistry* sprites = SpriteRegistry::current();
     return sprites != nullptr ? sprites->find(name) : nullptr;
-}
-
-// Which layers touch, as the database lists them.
-void applyCollisionMatrix(const Database& db) {
-    for (int a = 0; a < Physics2D::LAYER_COUNT; ++a) {
-        for (int b = a; b < Physics2D::LAYER_COUNT; ++b) Physics2D::IgnoreLayerCollision(a, b, !db.LayersCollide(a, b));
-    }
 }
 
 VirtualCamera* shot(const char* name, float size, Vector2 damping) {
@@ -94,7 +89,10 @@ OutputCamera addOutputCamera(const Database& db) {
     camera->orthographicSize = LevelScene::NEAR_SIZE;
     camera->backgroundColor = LevelScene::SPACE;
     camera->cullingMask = ~(layerBit(db.miniMapLayer) | layerBit(Layers::UI));
-    object->AddComponent<Glow>()->layerMask = camera->cullingMask;
+    Glow* glow = object->AddComponent<Glow>();
+    glow->layerMask = camera->cullingMask;
+    // Diamonds, power-ups and rocket flames glow through the glow manager, at the player's quality.
+    GlowManager::AddToScene(*glow);
     auto* director = object->AddComponent<CameraDirector>();
     director->defaultBlend = db.defaultBlend;
     director->aspect = screenAspect();
@@ -217,8 +215,9 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // straight from the command line makes it here, and it sees that the
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+    SoundManager::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
-    applyCollisionMatrix(db);
+    ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);
     CameraController* controller = addCameraController();
 

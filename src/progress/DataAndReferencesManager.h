@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Singleton.h"
 #include "platform/save/ISaveStore.h"
 #include "progress/PlayerData.h"
 #include "progress/SettingsKeys.h"

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "content/Content.h"
 #include "foundation/Errors.h"
@@ -68,18 +70,26 @@ public:
         return record;
     }
 
-    // The records named in `value` (an array of names), in order, leaving out the ones not found.
+    // The records named in `value` (an array of names), in order, leaving
+    // out the ones not found and, with a warning, entries that are not names.
     template <typename Record>
     std::vector<const Record*> list(const json& value, const std::string& where, const Finder<Record>& find) const {
         if (!value.is_array())
             unreadable(where, std::string("expected an array of asset names, found ") + value.type_name());
         std::vector<const Record*> out;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (const Record* record = reference(value[i], where + "[" + std::to_string(i) + "]", find))
+            const std::string at = where + "[" + std::to_string(i) + "]";
+            if (!value[i].is_string()) {
+                dropped(at, std::string("expected an asset name, found ") + value[i].type_name());
+            } else if (const Record* record = reference(value[i], at, find)) {
                 out.push_back(record);
+            }
         }
         return out;
     }
+
+    // A part of a member that cannot be read and is left out.
+    void dropped(const std::string& where, const std::string& why) const { warn(where + ": " + why + "; dropped it"); }
 
     void warn(const std::string& message) const { warnings_("saved player record: " + message); }
 
@@ -150,53 +160,89 @@ PlayerData PlayerDataSaveType::read(const nlohmann::json& stored) const {
     const ReferenceReader::Finder<TutorialStep> findStep = [this](std::string_view name) {
         return content_->find<TutorialStep>(name);
     };
-    // The member's value, or null when the record does not have it.
-    const auto member = [&stored](const char* name) -> const json* {
+
+    // A member that is missing or cannot be read keeps its default; the
+    // others load as usual, and one warning names every such member.
+    std::vector<std::string> problems;
+    const auto take = [&stored, &problems](const char* name, const auto& apply) {
         const auto it = stored.find(name);
-        return it != stored.end() ? &*it : nullptr;
+        if (it == stored.end()) {
+            problems.push_back(std::string(name) + ": missing");
+            return;
+        }
+        try {
+            apply(*it);
+        } catch (const SaveValueError& e) {
+            problems.emplace_back(e.what());
+        }
     };
 
     PlayerData data;
-    if (const json* v = member("ratedGame")) data.ratedGame = decodeMember<BoolSaveType>(*v, "ratedGame");
-    if (const json* v = member("nickname"); v != nullptr && !v->is_null())
-        data.nickname = decodeMember<StringSaveType>(*v, "nickname");
-    if (const json* v = member("levelReached")) data.levelReached = decodeMember<IntSaveType>(*v, "levelReached");
-    if (const json* v = member("coins")) data.coins = decodeMember<IntSaveType>(*v, "coins");
-    if (const json* v = member("completedTutorialSteps"))
-        data.completedTutorialSteps = refs.list(*v, "completedTutorialSteps", findStep);
-    if (const json* v = member("vehicles")) data.vehicles = refs.list(*v, "vehicles", findVehicle);
-    if (const json* v = member("equippedVehicle"); v != nullptr && !v->is_null()) {
-        data.equippedVehicle = refs.reference(*v, "equippedVehicle", findVehicle);
+    take("ratedGame", [&](const json& v) { data.ratedGame = decodeMember<BoolSaveType>(v, "ratedGame"); });
+    take("nickname", [&](const json& v) {
+        if (!v.is_null()) data.nickname = decodeMember<StringSaveType>(v, "nickname");
+    });
+    take("levelReached", [&](const json& v) { data.levelReached = decodeMember<IntSaveType>(v, "levelReached"); });
+    take("coins", [&](const json& v) { data.coins = decodeMember<IntSaveType>(v, "coins"); });
+    take("completedTutorialSteps",
+         [&](const json& v) { data.completedTutorialSteps = refs.list(v, "completedTutorialSteps", findStep); });
+    take("vehicles", [&](const json& v) { data.vehicles = refs.list(v, "vehicles", findVehicle); });
+    take("equippedVehicle", [&](const json& v) {
+        if (v.is_null()) return;
+        data.equippedVehicle = refs.reference(v, "equippedVehicle", findVehicle);
         if (data.equippedVehicle == nullptr) {
             data.equippedVehicle = data.vehicles.empty() ? nullptr : data.vehicles.front();
             refs.warn(data.equippedVehicle != nullptr
                           ? "equippedVehicle: equipping \"" + data.equippedVehicle->name + "\" instead"
                           : std::string("equippedVehicle: no owned vehicle is left to equip instead"));
         }
-    }
-    if (const json* v = member("EquippedRockets")) {
-        if (!v->is_object()) unreadable("EquippedRockets", std::string("expected an object, found ") + v->type_name());
-        for (const auto& [vehicleName, stored] : v->items()) {
+    });
+    take("EquippedRockets", [&](const json& v) {
+        if (!v.is_object()) unreadable("EquippedRockets", std::string("expected an object, found ") + v.type_name());
+        std::map<const VehicleProperties*, PlayerData::RocketSlots> rockets;
+        for (const auto& [vehicleName, entry] : v.items()) {
             const std::string where = "EquippedRockets." + vehicleName;
-            if (!stored.is_array())
-                unreadable(where, std::string("expected an array of rocket slots, found ") + stored.type_name());
+            if (!entry.is_array()) {
+                refs.dropped(where, std::string("expected an array of rocket slots, found ") + entry.type_name());
+                continue;
+            }
             PlayerData::RocketSlots slots;
-            for (std::size_t i = 0; i < stored.size(); ++i) {
-                const json& slot = stored[i];
-                slots.push_back(
-                    slot.is_null() ? nullptr : refs.reference(slot, where + "[" + std::to_string(i) + "]", findRocket));
+            for (std::size_t i = 0; i < entry.size(); ++i) {
+                const json& slot = entry[i];
+                const std::string at = where + "[" + std::to_string(i) + "]";
+                if (!slot.is_null() && !slot.is_string()) {
+                    refs.warn(at + ": expected a rocket name, found " + slot.type_name() + "; left the slot empty");
+                    slots.push_back(nullptr);
+                    continue;
+                }
+                slots.push_back(slot.is_null() ? nullptr : refs.reference(slot, at, findRocket));
             }
             // Checked after the slots, so a damaged entry is reported even for a vehicle that is gone.
             if (const VehicleProperties* vehicle = refs.lookUp(vehicleName, where, findVehicle))
-                data.EquippedRockets[vehicle] = std::move(slots);
+                rockets[vehicle] = std::move(slots);
         }
-    }
-    if (const json* v = member("LevelStars")) {
-        if (!v->is_object()) unreadable("LevelStars", std::string("expected an object, found ") + v->type_name());
-        for (const auto& [levelText, stars] : v->items()) {
+        data.EquippedRockets = std::move(rockets);
+    });
+    take("LevelStars", [&](const json& v) {
+        if (!v.is_object()) unreadable("LevelStars", std::string("expected an object, found ") + v.type_name());
+        std::map<std::int32_t, std::int32_t> stars;
+        for (const auto& [levelText, count] : v.items()) {
             const std::string where = "LevelStars." + levelText;
-            data.LevelStars[levelNumber(levelText, where)] = decodeMember<IntSaveType>(stars, where);
+            try {
+                stars[levelNumber(levelText, where)] = decodeMember<IntSaveType>(count, where);
+            } catch (const SaveValueError& e) {
+                refs.warn(std::string(e.what()) + "; dropped it");
+            }
         }
+        data.LevelStars = std::move(stars);
+    });
+    if (!problems.empty()) {
+        std::string named;
+        for (const std::string& problem : problems) named += (named.empty() ? "" : "; ") + problem;
+        refs.warn(named +
+                  (problems.size() == 1 ? "; that member starts from its default"
+                                        : "; those members start from their defaults") +
+                  " and the rest of the record is kept");
     }
     return data;
 }

@@ -8,12 +8,15 @@
 //    "LevelStars":{"1":3,"2":1}}
 //
 // Records are stored by asset name. Reading starts from a fresh record and
-// overwrites each member found; missing members keep their defaults and
-// other names are skipped. A name the content no longer has is dropped with
-// a warning (a rocket slot is emptied, keeping the slots in place); a lost
-// equipped vehicle falls back to the first owned vehicle left, or to none.
-// A member of the wrong shape makes the whole record unreadable
-// (SaveValueError naming the member), so damage is never half-loaded.
+// overwrites each member found; other names are skipped. A member that is
+// missing or of the wrong shape keeps its default while every good member
+// loads, and one warning names each such member. Inside a member, an entry
+// that cannot be read (a list element that is not a name, a star count
+// that is not a number) is dropped with a warning naming it, and so is a
+// name the content no longer has (a rocket slot is emptied, keeping the
+// slots in place); a lost equipped vehicle falls back to the first owned
+// vehicle left, or to none. Only a record that is not a JSON object at all
+// is unreadable (SaveValueError).
 #include <memory>
 
 #include "platform/save/ISaveStore.h"

@@ -12,7 +12,7 @@
 namespace gr {
 
 int loadProgressAtStartup(const std::filesystem::path& contentRoot, const std::optional<std::string>& dataDir,
-                          std::ostream& err) {
+                          std::ostream& err, const std::function<std::string(const Content&)>& checkContent) {
     ContentLoadOptions options;
     options.assets = AssetCatalog::discover(contentRoot);
     ContentLoadResult loaded = loadContentDirectory(contentRoot, options);
@@ -22,6 +22,12 @@ int loadProgressAtStartup(const std::filesystem::path& contentRoot, const std::o
             << (loaded.problems.size() == 1 ? " problem" : " problems") << " in the content at " << contentRoot.string()
             << "\n";
         return 1;
+    }
+    if (checkContent) {
+        if (const std::string wrong = checkContent(*loaded.content); !wrong.empty()) {
+            err << "gravity-rover: " << wrong << "\n";
+            return 2;
+        }
     }
     const SaveWarningSink warnings = [&err](const std::string& message) {
         err << "gravity-rover: warning: " << message << "\n";

@@ -2,11 +2,14 @@
 // What the game loads before its first scene: the content, which saved
 // references are resolved against, and the player's saved progress.
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace gr {
+
+class Content;
 
 // Loads the content under `contentRoot`, opens save.db in the data
 // directory (`dataDir` is the --data-dir argument; see
@@ -17,7 +20,11 @@ namespace gr {
 // content with problems (each listed) or a data directory or save file that
 // cannot be used. `err` must outlive the store, which keeps writing its
 // warnings there until DataAndReferencesManager::unload().
+//
+// `checkContent`, when given, runs on the loaded content before the save is
+// opened: a message back (a command-line choice the content does not have)
+// is written to `err` and the start ends with 2, the code of a bad command line.
 int loadProgressAtStartup(const std::filesystem::path& contentRoot, const std::optional<std::string>& dataDir,
-                          std::ostream& err);
+                          std::ostream& err, const std::function<std::string(const Content&)>& checkContent = {});
 
 }  // namespace gr

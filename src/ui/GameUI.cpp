@@ -8,11 +8,11 @@
 #include "bodies/DiamondsCount.h"
 #include "foundation/Constants.h"
 #include "foundation/ExtensionMethods.h"
-#include "foundation/MyEnumExtensions.h"
 #include "foundation/Random.h"
 #include "level/Database.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
+#include "level/MyEnumExtensions.h"
 #include "level/UISettings.h"
 #include "platform/ads/Advertising.h"
 #include "platform/engine/GameObject.h"
@@ -65,7 +65,8 @@ void GameUI::Start() {
     if (health) health->Play();
     Subscriptions& subs = run_.subscriptions;
     subs += Coin::OnCoinsEarned.subscribe([this](std::int32_t amount) { PopUpCollectedCoins(amount); });
-    subs += DataAndReferencesManager::OnCoinsCountUpdate.subscribe([this](std::int32_t count) { UpdateCoinsCount(count); });
+    subs +=
+        DataAndReferencesManager::OnCoinsCountUpdate.subscribe([this](std::int32_t count) { UpdateCoinsCount(count); });
     subs += LevelManager::OnLevelEnded.subscribe([this](LevelEndedReason reason) { EnableEndLevelUI(reason); });
     subs += LevelManager::OnGamePaused.subscribe([this](bool paused) { SetPauseScreenActive(paused); });
     subs += LevelManager::OnLevelRated.subscribe(
@@ -158,7 +159,8 @@ void GameUI::PopUpPoints(const std::string& msg, std::int32_t /*count*/) {
         ->SetEase(Ease::InCubic)
         ->SetUpdate(true)
         ->OnComplete([popUp] {
-            if (popUp) Tweens::Scale(*popUp, Vector3::one(), POP_UP_SHRINK_TIME)->SetEase(Ease::InCubic)->SetUpdate(true);
+            if (popUp)
+                Tweens::Scale(*popUp, Vector3::one(), POP_UP_SHRINK_TIME)->SetEase(Ease::InCubic)->SetUpdate(true);
         });
     Ref<Text> faded(text);
     Tweens::Fade(*text, 1.0f, POP_UP_FADE_IN_TIME)->SetEase(Ease::InCubic)->SetUpdate(true)->OnComplete([faded] {

@@ -21,6 +21,7 @@
 #include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/Star.h"
+#include "ui/ButtonClickEvent.h"
 #include "ui/ButtonEx.h"
 #include "ui/GameUI.h"
 #include "ui/HomeScene.h"
@@ -163,7 +164,9 @@ GameObject& counter(Transform& parent, const char* name, const char* iconSprite,
 ButtonEx& driveButton(Transform& parent, const char* name, const char* spriteName, Vector2 corner, float offsetX) {
     GameObject& go = W::rect(parent, name, corner, {DRIVE_BUTTON, DRIVE_BUTTON}, {offsetX, DRIVE_EDGE});
     picture(go, spriteName);
-    return *go.AddComponent<ButtonEx>();
+    auto* button = go.AddComponent<ButtonEx>();
+    go.AddComponent<ButtonClickEvent>();  // a drive button clicks when let go, like every button
+    return *button;
 }
 
 // The pop-up under the diamond counter that tells how many are still missing.
@@ -175,8 +178,8 @@ DiamondsCount& diamondsPopUp(Transform& parent) {
     panel.color = PANEL_TINT;
     panel.raycastTarget = false;
     picture(W::rect(box.transform(), "Icon", {0, 0.5f}, {72, 72}, {20, 0}), "diamond").raycastTarget = false;
-    Text& missing = boldLabel(box.transform(), "Missing", "0", 60, {1, 0.5f}, {170, 100}, {-26, 0},
-                              TextAnchor::MiddleRight);
+    Text& missing =
+        boldLabel(box.transform(), "Missing", "0", 60, {1, 0.5f}, {170, 100}, {-26, 0}, TextAnchor::MiddleRight);
     missing.color = GOLD;
     Text& all = boldLabel(box.transform(), "All Collected", "ALL IN!", 44, {1, 0.5f}, {190, 100}, {-18, 0},
                           TextAnchor::MiddleRight);
@@ -217,6 +220,7 @@ void buildInGameUI(GameUI& ui, Transform& parent, const Content* content) {
     GameObject& pause = W::rect(root, "Pause Button", {1, 1}, {PAUSE_BUTTON, PAUSE_BUTTON}, {-MINIMAP_ROOM, -EDGE});
     picture(pause, "button-pause");
     ui.pauseBtn = pause.AddComponent<Button>();
+    pause.AddComponent<ButtonClickEvent>();
     keys(pause, {"Escape", "P"}, {"Start"}, {});
 
     // The drive buttons in the bottom corners, under the thumbs.
@@ -229,7 +233,8 @@ void buildInGameUI(GameUI& ui, Transform& parent, const Content* content) {
 
     // The points pop-up in the middle, invisible until it pops.
     GameObject& popUp = W::rect(root, "Points Pop Up", {0.5f, 0.5f}, {POP_UP_WIDTH, POP_UP_HEIGHT}, {0, 120});
-    Text& popUpText = boldLabel(popUp.transform(), "Text", "", POP_UP_FONT, {0.5f, 0.5f}, {POP_UP_WIDTH, POP_UP_HEIGHT});
+    Text& popUpText =
+        boldLabel(popUp.transform(), "Text", "", POP_UP_FONT, {0.5f, 0.5f}, {POP_UP_WIDTH, POP_UP_HEIGHT});
     popUpText.color = POP_UP_COLOR;
     popUpText.lineSpacing = 0.9f;
     ui.popUpPointsRect = popUp.GetComponent<RectTransform>();
@@ -286,8 +291,8 @@ void buildStars(GameUI& ui, Transform& panel) {
 // One statistic: its picture, its name and the value that counts up.
 Text& statisticRow(Transform& container, int index, const char* name, const char* iconSprite,
                    const std::string& caption) {
-    GameObject& row = W::rect(container, name, {0.5f, 1}, {ROW_WIDTH, ROW_HEIGHT},
-                              {0, -static_cast<float>(index) * ROW_PITCH});
+    GameObject& row =
+        W::rect(container, name, {0.5f, 1}, {ROW_WIDTH, ROW_HEIGHT}, {0, -static_cast<float>(index) * ROW_PITCH});
     UIImage& back = picture(row, "panel", UIImage::Type::Sliced);
     back.color = ROW_TINT;
     back.raycastTarget = false;
@@ -318,6 +323,7 @@ Button& offer(Transform& parent, const char* name, const std::string& caption) {
     GameObject& go = W::rect(parent, name, {0.5f, 0.5f}, OFFER, OFFER_PLACE);
     picture(go, "button-video");
     auto* button = go.AddComponent<Button>();
+    go.AddComponent<ButtonClickEvent>();
     Text& text = boldLabel(go.transform(), "Caption", caption, 40, {0.5f, 0}, {OFFER.x + 120, 60}, {0, -64});
     text.color = GOLD;
     go.SetActive(false);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "effects/FullScreenSprite.h"
 #include "level/Database.h"
 #include "level/Layers.h"
@@ -14,10 +15,12 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/KeyShortcut.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/ButtonClickEvent.h"
 #include "ui/CoinsDisplay.h"
 #include "ui/ExitButton.h"
 #include "ui/FloatingSceneButton.h"
 #include "ui/Home.h"
+#include "ui/MenuBackdrop.h"
 #include "ui/PlayButton.h"
 #include "ui/PopUp.h"
 #include "ui/ResetDataButton.h"
@@ -32,10 +35,7 @@ namespace {
 
 using W = ScreenWidgets;
 
-constexpr Color SPACE{0.05f, 0.04f, 0.12f, 1.0f};
 constexpr Color TAGLINE{0.74f, 0.66f, 1.0f, 1.0f};
-constexpr float CAMERA_Z = -10.0f;
-constexpr float BACKGROUND_Z = 20.0f;
 
 // The big planet keeps its distance from the right edge of the screen, so a
 // wider screen opens the space between it and the menu.
@@ -65,42 +65,9 @@ void addDataManager() {
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
 }
 
-Camera& addCamera() {
-    GameObject* object = GameObject::Create("Main Camera");
-    object->setTag(Camera::MAIN_CAMERA_TAG);
-    object->transform().setPosition({0, 0, CAMERA_Z});
-    auto* camera = object->AddComponent<Camera>();
-    camera->orthographicSize = HomeScene::CAMERA_SIZE;
-    camera->backgroundColor = SPACE;
-    camera->cullingMask = ~(1u << static_cast<unsigned>(Layers::UI));
-
-    GameObject* background = GameObject::Create("Background");
-    background->transform().SetParent(&object->transform(), false);
-    background->transform().setLocalPosition({0, 0, BACKGROUND_Z});
-    auto* space = background->AddComponent<SpriteRenderer>();
-    space->sprite = W::sprite("background-space");
-    space->sortingLayer = SortingLayer("Background");
-    GameObject* stars = GameObject::Create("Stars");
-    stars->transform().SetParent(&background->transform(), false);
-    auto* starRenderer = stars->AddComponent<SpriteRenderer>();
-    starRenderer->sprite = W::sprite("background-stars");
-    starRenderer->sortingLayer = SortingLayer("Background");
-    starRenderer->sortingOrder = 1;
-    auto* fit = background->AddComponent<FullScreenSprite>();
-    fit->spriteRenderer = space;
-    fit->camera = camera;
-    return *camera;
-}
-
 SpriteRenderer& worldSprite(const std::string& name, const char* spriteName, Vector3 position, float scale,
                             int order = 0) {
-    GameObject* object = GameObject::Create(name);
-    object->transform().setPosition(position);
-    object->transform().setLocalScale({scale, scale, 1});
-    auto* renderer = object->AddComponent<SpriteRenderer>();
-    renderer->sprite = W::sprite(spriteName);
-    renderer->sortingOrder = order;
-    return *renderer;
+    return MenuBackdrop::AddSprite(name, spriteName, position, scale, order);
 }
 
 // The picture of the player's vehicle standing on top of the planet, with a
@@ -154,6 +121,7 @@ SceneButton& menuButton(Transform& parent, const std::string& name, const char* 
     GameObject& face = W::fill(slot.transform(), "Button");
     W::image(face, plate, UIImage::Type::Sliced);
     face.AddComponent<Button>();
+    face.AddComponent<ButtonClickEvent>();
     GameObject& iconObject = W::rect(face.transform(), "Icon", {0, 0.5f}, {124, 124}, {14, 4});
     W::image(iconObject, icon).raycastTarget = false;
     Text& text =
@@ -229,17 +197,25 @@ void HomeScene::Register(Engine& engine) {
     }
 }
 
+std::string HomeScene::HomeSceneName() { return homeSceneName(); }
+
 void HomeScene::Build() {
     addDataManager();
-    addCamera();
+    SoundManager::AddToScene();
+    MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     addWorld();
     addInterface();
     SceneFader::AddToScene();
 }
 
-void HomeScene::BuildStandIn(const std::string& title) {
+Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
-    addCamera();
+    SoundManager::AddToScene();
+    return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
+}
+
+void HomeScene::BuildStandIn(const std::string& title) {
+    BuildMenuBackdrop();
     Canvas& canvas = W::canvas("Canvas");
     Transform& root = canvas.transform();
     Text& heading = W::label(root, "Title", title, 110, {0.5f, 0.5f}, {1600, 160}, {0, 40});

@@ -10,6 +10,7 @@
 
 namespace gr {
 
+class Camera;
 class Engine;
 
 class HomeScene {
@@ -31,6 +32,11 @@ public:
     static void Build();
     // Builds a stand-in screen titled `title` with a button back home.
     static void BuildStandIn(const std::string& title);
+    // What every menu screen stands on, built into the scene being built:
+    // the data manager, the sound manager and the main camera over the starry background.
+    static Camera& BuildMenuBackdrop();
+    // The database's home scene name, or "Home".
+    static std::string HomeSceneName();
 };
 
 }  // namespace gr

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Singleton.h"
 #include "platform/tween/Ease.h"
 #include "platform/ui/UIImage.h"
 

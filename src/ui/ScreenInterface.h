@@ -9,9 +9,9 @@
 //
 // One surface per scene that needs it, reachable through Instance().
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
 #include "foundation/Vector.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Singleton.h"
 #include "platform/ui/PointerHandlers.h"
 
 namespace gr {

@@ -4,6 +4,7 @@
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/ButtonClickEvent.h"
 
 namespace gr {
 
@@ -60,6 +61,7 @@ Button& ScreenWidgets::textButton(Transform& parent, const std::string& name, co
     GameObject& go = rect(parent, name, anchor, size, offset);
     image(go, spriteName, UIImage::Type::Sliced);
     auto* b = go.AddComponent<Button>();
+    go.AddComponent<ButtonClickEvent>();
     Text& t = label(go.transform(), "Caption", caption, fontSize, {0.5f, 0.5f}, size);
     t.fontStyle = FontStyle::Bold;
     return *b;
@@ -69,7 +71,9 @@ Button& ScreenWidgets::iconButton(Transform& parent, const std::string& name, co
                                   Vector2 size, Vector2 offset) {
     GameObject& go = rect(parent, name, anchor, size, offset);
     image(go, spriteName);
-    return *go.AddComponent<Button>();
+    auto* b = go.AddComponent<Button>();
+    go.AddComponent<ButtonClickEvent>();
+    return *b;
 }
 
 ScreenWidgets::Dialog ScreenWidgets::dialog(Transform& parent, const std::string& name, Color cover, Vector2 panelSize,

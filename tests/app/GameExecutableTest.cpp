@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +108,19 @@ TEST_F(GameExecutableTest, WithoutADisplayItSaysSoAndNamesHeadless) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+}
+
+TEST_F(GameExecutableTest, WithoutASoundCardAWindowedRunPlaysSilentlyAfterOneWarning) {
+    // SDL's dummy driver has no card; a driver that is not there is like a machine without one.
+    for (const char* driver : {"dummy", "no-such-driver"}) {
+        SCOPED_TRACE(driver);
+        const ProgramRun r = run("--level 1 --frames 90 --width 320 --height 180",
+                                 std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=") + driver);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.rfind("gravity-rover: warning: no sound (audio device: ", 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find("the game plays silently"), std::string::npos) << r.err;
+    }
 }
 
 TEST_F(GameExecutableTest, BadOptionsExitWith2AndTheUsage) {

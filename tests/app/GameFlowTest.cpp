@@ -29,6 +29,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
 #include "ui/HomeScene.h"
+#include "ui/SceneFader.h"
 
 namespace gr {
 namespace {
@@ -66,11 +67,14 @@ protected:
     std::string scene() const { return SceneManager::activeSceneName(); }
 
     // Frames of 1/60 s until `scene` is the open one (and its first frames
-    // have run), or `seconds` have gone by.
+    // have run), or `seconds` have gone by. A fade under way still leads to
+    // another load, even into a scene of the same name (the next level).
     bool runUntilScene(const std::string& name, double seconds = 5.0) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             engine_.tick();
-            if (scene() == name && !engine_.hasPendingLoads()) {
+            const SceneFader* fader = SceneFader::Instance();
+            const bool fading = fader != nullptr && !fader->sceneToLoad().empty();
+            if (scene() == name && !engine_.hasPendingLoads() && !fading) {
                 for (int j = 0; j < 5; ++j) engine_.tick();
                 return true;
             }
@@ -110,9 +114,15 @@ TEST_F(GameFlowTest, HomePlaysTheReachedLevelNextPlaysTheOneAfterAndTheLastLeads
 
     winAndWaitForTheEndScreen();
     EXPECT_EQ(DataAndReferencesManager::playerData->LevelReached(), 2);
+    int loads = 0;
+    const Subscription counted =
+        SceneManager::sceneLoaded.subscribe([&loads](const std::string&, LoadSceneMode) { ++loads; });
     ASSERT_TRUE(ScriptActions::run("next")) << "the won level offers the next one";
     engine_.tick();
     EXPECT_EQ(playing(), 2);
+    // The same scene again, once the fade-out has finished.
+    for (int i = 0; i < 5 * 60 && loads == 0; ++i) engine_.tick();
+    ASSERT_EQ(loads, 1) << "the game scene was loaded again for level 2";
     ASSERT_TRUE(runUntilScene(db().gameScene));
     EXPECT_FALSE(LevelManager::levelHasEnded) << "level 2 starts afresh";
 

@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "app/RunReport.h"
 #include "content/JsonDocument.h"
 
 namespace gr {
@@ -116,15 +117,16 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(a["status"], "GameOver");
     EXPECT_EQ(a["ended"], true);
     EXPECT_EQ(a["reason"], "MissionAborted");
-    // Stopped by itself: once rated, or 2 s after the end where nothing rates.
-    EXPECT_GE(a["unscaledTime"].get<double>(), 2.5);
-    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << a.dump(1);
-    if (a.contains("stars")) {
-        EXPECT_EQ(a["unscaledTime"], 2.5) << "rated at once, and the script is done";
-    }
+    // Given up in the preview: the level stays over (no vehicle starts behind
+    // the end screen), and the run stops by itself once the end screen has
+    // played its sequence, well before the wait for it runs out.
+    EXPECT_EQ(a["stars"], 0);
+    EXPECT_GT(a["unscaledTime"].get<double>(), 2.5) << a.dump(1);
+    EXPECT_LT(a["unscaledTime"].get<double>(), 2.5 + RunReport::END_SCREEN_WAIT_LIMIT / 2) << a.dump(1);
     EXPECT_EQ(a["frames"].get<double>(), a["unscaledTime"].get<double>() * 60);
     bool ended = false;
     for (const Json& e : a["events"]) {
+        EXPECT_NE(e["name"], "OnGameStart") << "the level was over before its preview ended";
         if (e["name"] == "OnLevelEnded") {
             EXPECT_FALSE(ended) << "one end";
             ended = true;
@@ -145,6 +147,36 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(b, a) << "the same content, script and seed give the same run";
 }
 
+TEST_F(HeadlessRunTest, ALevelGivenUpInItsPreviewStaysOverAndTheRunStops) {
+    // The preview of level 1 ends in the game start at about 4.6 s.
+    Options options = levelRun(1);
+    options.script = scriptFile(R"({"events":[{"t":2,"do":"pause"},{"t":2.5,"do":"giveup"}]})");
+    const AppRun stopped = run(options);
+    ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
+    const Json a = report();
+    EXPECT_EQ(a["reason"], "MissionAborted");
+    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << "stopped by itself: " << a.dump(1);
+
+    // Run on well past the preview's end: no vehicle comes into the level that is over.
+    options.seconds = 12;
+    ASSERT_EQ(run(options).exitCode, 0);
+    const Json b = report();
+    EXPECT_EQ(b["status"], "GameOver");
+    EXPECT_EQ(b["ended"], true);
+    EXPECT_EQ(b["reason"], "MissionAborted");
+    for (const Json& e : b["events"]) EXPECT_NE(e["name"], "OnGameStart") << b["events"].dump(1);
+
+    // A resume with nothing paused is skipped; it does not pause the preview.
+    options.script = scriptFile(R"({"events":[{"t":1,"do":"resume"}]})");
+    options.seconds = 8;
+    ASSERT_EQ(run(options).exitCode, 0);
+    const Json c = report();
+    EXPECT_EQ(c["status"], "GameInProgress") << c.dump(1);
+    EXPECT_EQ(c["skipped"].size(), 1u) << c["skipped"].dump();
+    EXPECT_EQ(c["events"].size(), 1u) << c["events"].dump(1);
+    EXPECT_EQ(c["events"][0]["name"], "OnGameStart");
+}
+
 TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
     // Both runs give up at the same moment; only one of them drives first.
     constexpr const char* IDLE = R"({"events": [ {"t": 11.0, "do": "giveup"} ]})";
@@ -162,7 +194,8 @@ TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
 
     ASSERT_TRUE(still.is_object() && driven.is_object());
     EXPECT_EQ(still["counters"]["coins"], 0);
-    EXPECT_GT(driven["counters"]["coins"].get<int>(), 0) << "the coins lie along the surface to the right: " << driven.dump(1);
+    EXPECT_GT(driven["counters"]["coins"].get<int>(), 0)
+        << "the coins lie along the surface to the right: " << driven.dump(1);
     EXPECT_NE(driven["stateHash"], still["stateHash"]);
 }
 
@@ -195,6 +228,7 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         std::string script;
         std::string report;
         std::string message;
+        int level = 1;
     };
     const std::string script = (dir / "script.json").string();
     const std::vector<Case> cases = {
@@ -204,10 +238,12 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         {"report folder missing", "", (dir / "none" / "r.json").string(),
          "gravity-rover: --report " + (dir / "none" / "r.json").string() + ": there is no folder " +
              (dir / "none").string() + "\n"},
+        {"level 0", "", "", "gravity-rover: --level: 0 is not a level; levels are 1 to ", 0},
+        {"level past the last", "", "", "gravity-rover: --level: 1000 is not a level; levels are 1 to ", 1000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Options options = levelRun(1);
+        Options options = levelRun(c.level);
         if (!c.script.empty()) options.script = scriptFile(c.script);
         if (!c.report.empty()) options.report = c.report;
         const AppRun r = run(options);

@@ -1,7 +1,8 @@
 // Level 1 played to the end by the scripted run in tests/scripts/, through
 // GameApp as `gravity-rover --headless --level 1 --script FILE --report FILE
 // --data-dir DIR` plays it: every diamond collected, the end portal reached,
-// the level completed and rated, and the next level unlocked in the save.
+// the level completed and rated, the end screen's level bonus paid, and the
+// next level unlocked in the save.
 //
 // The script's timeline: two taps skip the preview; the game starts once the
 // scene has faded in (about 4 s), the rover drops out of the start portal and
@@ -98,6 +99,10 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     const std::optional<PlayerData> saved = savedPlayer();
     ASSERT_TRUE(saved.has_value()) << "no readable player record in " << dataDir();
     EXPECT_EQ(saved->LevelReached(), 2) << "the win is kept in the save";
+    // The run stops after the end screen has paid the level bonus, so the
+    // report and the save hold what a player watching it gets.
+    EXPECT_GT(first["player"]["coins"].get<int>(), counters["coins"].get<int>()) << "the level bonus is paid";
+    EXPECT_EQ(first["player"]["coins"], saved->Coins()) << "the report says what the save holds";
 
     const Json second = playScript();
     EXPECT_EQ(second["stateHash"], first["stateHash"]);

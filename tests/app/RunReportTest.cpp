@@ -17,6 +17,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/GameUI.h"
 #include "vehicle/Vehicle.h"
 
 namespace gr {
@@ -95,6 +96,38 @@ TEST_F(RunReportTest, ALevelIsSettledOnceRatedOrTwoSecondsAfterAnEndWithoutRatin
     EXPECT_EQ(facts.stars, 0);
 }
 
+// In the level scene the end screen pays the bonus and lands the stars
+// after the rating: the run waits for its sequence to finish, and for a
+// rewarded advertisement (which freezes the game) to pay and go.
+TEST_F(RunReportTest, ALevelWithAnEndScreenIsSettledOnceItsSequenceHasFinished) {
+    const RunReport report(clock);
+    frames(1);  // the scene has loaded
+    // Kept from starting, so only the test says when its sequence has finished.
+    GameObject::Create("HUD")->AddComponent<GameUI>()->setEnabled(false);
+    LevelManager::levelHasEnded = true;
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::LevelCompleted);
+    LevelManager::OnLevelRated.invoke(LevelEndedReason::LevelCompleted, 2);
+    frames(120);
+    EXPECT_FALSE(report.levelSettled()) << "the end screen is still counting";
+    GameUI::OnFinishedAnimatingUI.invoke();
+    EXPECT_TRUE(report.levelSettled());
+
+    LevelManager::OnGameFreezed.invoke(true);  // the doubled bonus' advertisement shows
+    frames(60);
+    EXPECT_FALSE(report.levelSettled()) << "its reward is paid before it goes";
+    LevelManager::OnGameFreezed.invoke(false);
+    EXPECT_TRUE(report.levelSettled());
+
+    // A new ending waits for its own sequence, but never for ever.
+    LevelManager::OnLevelEnded.invoke(LevelEndedReason::PlayerDied);
+    LevelManager::OnLevelRated.invoke(LevelEndedReason::PlayerDied, 0);
+    EXPECT_FALSE(report.levelSettled());
+    frames(static_cast<int>(RunReport::END_SCREEN_WAIT_LIMIT * 60) - 1);
+    EXPECT_FALSE(report.levelSettled());
+    frames(1);
+    EXPECT_TRUE(report.levelSettled()) << "an end screen that never finishes is given up on";
+}
+
 TEST_F(RunReportTest, TheVehicleInPlayIsCapturedFromItsBody) {
     const RunReport report(clock);
     EXPECT_FALSE(report.capture(1, 0).vehicle) << "no vehicle in play";
@@ -137,22 +170,34 @@ RunFacts fullFacts() {
 
 TEST(RunReportJsonTest, TheReportHasItsFieldsInOrderAndLeavesOutWhatIsNotKnown) {
     RunFacts facts = fullFacts();
-    facts.skipped = std::vector<ScriptPlayer::Skipped>{{5, 12.5, ScriptAction::Revive}};
+    facts.skipped = std::vector<ScriptPlayer::Skipped>{{5, 12.5, ScriptAction::Revive, "", ""},
+                                                       {6, 59.0, ScriptAction::Click, "Buy Button", "not there"}};
+    facts.ownedVehicles = {"rover", "buggy"};
+    facts.equippedVehicle = "buggy";
+    facts.rockets = {"rocket-basic"};
+    facts.scene = "Level";
     const Json j = RunReport::toJson(facts);
     std::vector<std::string> keys;
     for (const auto& [key, value] : j.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"version", "level", "seed", "frames", "unscaledTime", "gameTime",
                                               "status", "ended", "reason", "stars", "counters", "player", "events",
-                                              "skipped", "stateHash"}));
+                                              "skipped", "scene", "stateHash"}));
     EXPECT_EQ(j["version"], 1);
     EXPECT_EQ(j["unscaledTime"], 60.0) << "to the microsecond";
     EXPECT_EQ(j["status"], "GameOver");
     EXPECT_EQ(j["reason"], "OutOfGas");
     EXPECT_EQ(j["counters"], Json::parse(R"({"coins": 4, "flips": 1, "hits": 2, "planetsVisited": 3, "revives": 0,
         "diamondsCollected": 1, "diamondsTotal": 3, "coinsBudget": 16})"));
-    EXPECT_EQ(j["player"], Json::parse(R"({"coins": 120, "levelReached": 2})"));
-    EXPECT_EQ(j["events"][1], Json::parse(R"({"t": 58.2, "name": "OnLevelEnded", "args": ["OutOfGas"]})"));
-    EXPECT_EQ(j["skipped"], Json::parse(R"([{"index": 5, "t": 12.5, "do": "revive"}])"));
+    EXPECT_EQ(j["player"], Json::parse(R"({"coins": 120, "levelReached": 2, "ownedVehicles": ["rover", "buggy"],
+        "equippedVehicle": "buggy", "rockets": ["rocket-basic"]})"));
+    EXPECT_EQ(j["scene"], "Level");
+    // The skipped entries sit among the level events by time.
+    ASSERT_EQ(j["events"].size(), facts.events.size() + 2);
+    EXPECT_EQ(j["events"][1], Json::parse(R"({"t": 12.5, "name": "skipped", "args": ["revive"]})"));
+    EXPECT_EQ(j["events"][2], Json::parse(R"({"t": 58.2, "name": "OnLevelEnded", "args": ["OutOfGas"]})"));
+    EXPECT_EQ(j["events"][3], Json::parse(R"({"t": 59.0, "name": "skipped", "args": ["click", "Buy Button"]})"));
+    EXPECT_EQ(j["skipped"], Json::parse(R"([{"index": 5, "t": 12.5, "do": "revive"},
+        {"index": 6, "t": 59.0, "do": "click", "button": "Buy Button"}])"));
 
     // A run outside a level, before any end and rating, with no script.
     RunFacts bare;

@@ -41,10 +41,28 @@ TEST(ScriptTest, ReadsEveryActionInTimeOrder) {
     EXPECT_EQ(e[4].control, ScriptControl::Left);
     EXPECT_FALSE(e[0].control);
     EXPECT_TRUE(Script::parse(R"({"events": []})", "s.json").events().empty());
+    EXPECT_EQ(Script::parse(R"({"events": [{"t": 604800, "do": "tap"}]})", "s.json").events()[0].t, 604800.0)
+        << "a week is the longest run";
+    EXPECT_FALSE(e[0].point) << "a tap without a point is at the centre";
+}
+
+TEST(ScriptTest, ReadsMenuClicksAndTapsAtAPoint) {
+    const Script script = Script::parse(R"({ "events": [
+        { "t": 1, "do": "click", "button": "Buy Button" },
+        { "t": 2, "do": "tap", "x": 0.25, "y": 1 } ] })",
+                                        "s.json");
+    const std::vector<ScriptEvent>& e = script.events();
+    ASSERT_EQ(e.size(), 2u);
+    EXPECT_EQ(e[0].action, ScriptAction::Click);
+    EXPECT_EQ(e[0].button, "Buy Button");
+    EXPECT_EQ(to_string(ScriptAction::Click), "click");
+    ASSERT_TRUE(e[1].point);
+    EXPECT_FLOAT_EQ(e[1].point->x, 0.25f);
+    EXPECT_FLOAT_EQ(e[1].point->y, 1.0f);
 }
 
 TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
-    const std::string actions = "(press, release, tap, pause, resume, giveup, next, revive, double)";
+    const std::string actions = "(press, release, tap, pause, resume, giveup, next, revive, double, click)";
     struct Case {
         const char* what;
         std::string text;
@@ -66,6 +84,12 @@ TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
          R"(s.json: events[0].t: must be a number of seconds, not "1")"},
         {"negative t", R"({"events": [{"t": -0.5, "do": "tap"}]})",
          "s.json: events[0].t: -0.5 is negative; times count from 0"},
+        {"t beyond any run", R"({"events": [{"t": 1e308, "do": "tap"}]})",
+         "s.json: events[0].t: 1e+308 is beyond the longest run; times are 0 to 604800 seconds (a week)"},
+        {"t just beyond a week", R"({"events": [{"t": 604800.5, "do": "tap"}]})",
+         "s.json: events[0].t: 604800.5 is beyond the longest run; times are 0 to 604800 seconds (a week)"},
+        {"t too large to read", R"({"events": [{"t": 0, "do": "tap"}, {"t": -1e400, "do": "tap"}]})",
+         "s.json: events[1].t: -1e400 is too large a number"},
         {"out of order", R"({"events": [{"t": 5, "do": "tap"}, {"t": 3, "do": "tap"}]})",
          "s.json: events[1].t: 3 is earlier than the entry before it (5); list the entries in time order"},
         {"missing do", R"({"events": [{"t": 1}]})", "s.json: events[0].do: missing " + actions},
@@ -81,7 +105,19 @@ TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
         {"control where none is taken", R"({"events": [{"t": 1, "do": "tap", "control": "left"}]})",
          "s.json: events[0].control: tap takes no control"},
         {"unknown field", R"({"events": [{"t": 1, "do": "tap", "contol": "left"}]})",
-         "s.json: events[0].contol: unknown field (t, do, control)"},
+         "s.json: events[0].contol: unknown field (t, do, control, button, x, y)"},
+        {"click without a button", R"({"events": [{"t": 1, "do": "click"}]})",
+         "s.json: events[0].button: missing; click needs the object name or caption of a button"},
+        {"click with an empty name", R"({"events": [{"t": 1, "do": "click", "button": ""}]})",
+         R"(s.json: events[0].button: must be a button's object name or caption, not "")"},
+        {"a button where none is taken", R"({"events": [{"t": 1, "do": "tap", "button": "Buy"}]})",
+         "s.json: events[0].button: tap takes no button"},
+        {"a point on a click", R"({"events": [{"t": 1, "do": "click", "button": "Buy", "x": 0.5, "y": 0.5}]})",
+         "s.json: events[0].x: click takes no point; only tap does"},
+        {"half a point", R"({"events": [{"t": 1, "do": "tap", "x": 0.5}]})",
+         "s.json: events[0].y: missing; a tap's point needs both x and y"},
+        {"a point off the screen", R"({"events": [{"t": 1, "do": "tap", "x": 0.5, "y": 1.5}]})",
+         "s.json: events[0].y: must be a fraction of the screen from 0 to 1, not 1.5"},
         {"unknown top-level field", R"({"events": [], "speed": 2})", "s.json: speed: unknown field (events)"},
     };
     for (const Case& c : cases) {
@@ -96,7 +132,7 @@ TEST(ScriptTest, AllProblemsAreListedTogether) {
     EXPECT_EQ(problemsOf(R"({"events": [{"t": -1, "do": "fly"}, {"do": "press", "control": "up"}]})"),
               "s.json: events[0].t: -1 is negative; times count from 0\n"
               "s.json: events[0].do: unknown action \"fly\" (press, release, tap, pause, resume, giveup, next, "
-              "revive, double)\n"
+              "revive, double, click)\n"
               "s.json: events[1].t: missing (seconds of unscaled time since the first scene loaded)\n"
               "s.json: events[1].control: unknown control \"up\" (left, right, rockets)");
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "effects/GlowManager.h"
+#include "effects/GraphicsQuality.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -162,6 +163,29 @@ TEST_F(GlowManagerTest, TheGlowQualityComesFromTheSavedSettingBeforeTheFirstFram
         engine.tick();
         EXPECT_EQ(glow->quality, c.expected);
     }
+}
+
+TEST_F(GlowManagerTest, AQualityChosenWhileTheManagerLivesReachesTheGlowAtOnce) {
+    auto store = std::make_shared<MemorySaveStore>();
+    DataAndReferencesManager::store = store;
+    Glow* glow = GameObject::Create("Camera")->AddComponent<Glow>();
+    manager->glow = glow;
+    engine.tick();
+    EXPECT_EQ(glow->quality, GlowQuality::Medium);  // a fresh install
+
+    GraphicsQuality::SetValue(4);
+    EXPECT_EQ(store->load<int>(SettingsKeys::graphicsQualityKey, -1), 4);
+    EXPECT_EQ(static_cast<int>(glow->quality), 12);  // no frame needed
+    GraphicsQuality::SetValue(1);
+    EXPECT_EQ(glow->quality, GlowQuality::High);
+
+    // Switched off, it leaves the glow alone; back on, it follows again.
+    manager->gameObject().SetActive(false);
+    GraphicsQuality::SetValue(3);
+    EXPECT_EQ(glow->quality, GlowQuality::High);
+    manager->gameObject().SetActive(true);
+    GraphicsQuality::SetValue(0);
+    EXPECT_EQ(glow->quality, GlowQuality::Ultra);
 }
 
 TEST_F(GlowManagerTest, OnePerSceneASecondOneIsRefusedWithAWarning) {

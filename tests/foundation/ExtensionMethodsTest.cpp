@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/Errors.h"
-#include "foundation/MyEnumExtensions.h"
+#include "level/MyEnumExtensions.h"
 
 namespace gr {
 namespace {
@@ -21,9 +21,16 @@ TEST(ExtensionMethodsTest, FirstCharToUpper) {
 }
 
 TEST(ExtensionMethodsTest, ToSentence) {
-    struct Case { const char* in; const char* out; };
-    for (const Case c : {Case{"LevelCompleted", "Level Completed"}, {"MissionAborted", "Mission Aborted"},
-                         {"outOfGas", "Out Of Gas"}, {"UFO", "U F O"}, {"x", "X"}, {"  Lead", "Lead"},
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case c : {Case{"LevelCompleted", "Level Completed"},
+                         {"MissionAborted", "Mission Aborted"},
+                         {"outOfGas", "Out Of Gas"},
+                         {"UFO", "U F O"},
+                         {"x", "X"},
+                         {"  Lead", "Lead"},
                          {"Ultra_High", "Ultra_ High"}}) {
         EXPECT_EQ(ExtensionMethods::ToSentence(c.in), c.out) << c.in;
     }
@@ -49,8 +56,7 @@ TEST(ExtensionMethodsTest, VectorsAndColours) {
     EXPECT_EQ(ExtensionMethods::ToSign(true), 1.0f);
     EXPECT_EQ(ExtensionMethods::ToSign(false), -1.0f);
     EXPECT_EQ(ExtensionMethods::WithA(Color(0.1f, 0.2f, 0.3f, 1), 0.5f), Color(0.1f, 0.2f, 0.3f, 0.5f));
-    EXPECT_EQ(ExtensionMethods::ToVector3Array({{1, 2}, {3, 4}}),
-              (std::vector<Vector3>{{1, 2, 0}, {3, 4, 0}}));
+    EXPECT_EQ(ExtensionMethods::ToVector3Array({{1, 2}, {3, 4}}), (std::vector<Vector3>{{1, 2, 0}, {3, 4, 0}}));
 }
 
 TEST(ExtensionMethodsTest, RotatePointAroundPivot) {

@@ -54,8 +54,8 @@ TEST_F(LevelExecutableTest, EveryShippedLevelStartsAndRunsItsPreview) {
 
 TEST_F(LevelExecutableTest, ALevelTheGameDoesNotHaveIsRefusedBeforeAnythingRuns) {
     const ProgramRun r = run("--level 13 --frames 10");
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "gravity-rover: --level 13: there is no such level; the game has levels 1 to 12\n");
+    EXPECT_EQ(r.exitCode, 2) << "a bad command line";
+    EXPECT_EQ(r.err, "gravity-rover: --level: 13 is not a level; levels are 1 to 12\n");
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <sstream>
 
 #include "bodies/Coin.h"
+#include "bodies/Diamond.h"
 #include "content/ContentLoader.h"
+#include "effects/GlowManager.h"
+#include "effects/GraphicsQuality.h"
 #include "hazards/Blackhole.h"
 #include "hazards/LevelHooks.h"
 #include "level/BlackholeProperties.h"
@@ -23,6 +26,7 @@
 #include "platform/graphics/SpriteRegistry.h"
 #include "platform/save/MemorySaveStore.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/SettingsKeys.h"
 
 namespace gr {
 namespace {
@@ -203,6 +207,40 @@ TEST_F(LevelSceneTest, BlackHolesAreSetUpAtTheirPlacementAndSwallowingThePlayerE
     blackholes[0]->OnAbsorbed.invoke(vehicle);  // the collapse reports a second time
     EXPECT_EQ(ended, (std::vector<LevelEndedReason>{LevelEndedReason::PlayerDied}));
     EXPECT_TRUE(LevelHooks::levelHasEnded());
+}
+
+}  // namespace
+}  // namespace gr
+
+namespace gr {
+namespace {
+
+TEST_F(LevelSceneTest, TheGlowManagerRunsTheCamerasGlowAtTheStoredQualityAndTheDiamondsGlowThroughIt) {
+    DataAndReferencesManager::store->save(SettingsKeys::graphicsQualityKey, 4);  // Very Low
+    play(1);
+    run(1);
+    GlowManager* manager = GlowManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    const Glow* cameraGlow = Camera::main()->gameObject().GetComponent<Glow>();
+    ASSERT_NE(cameraGlow, nullptr);
+    EXPECT_EQ(manager->glow.get(), cameraGlow);
+    EXPECT_EQ(static_cast<int>(cameraGlow->quality), 12);
+
+    // A choice made while the level runs reaches the glow before the next frame.
+    GraphicsQuality::SetValue(0);
+    EXPECT_EQ(cameraGlow->quality, GlowQuality::Ultra);
+
+    // The diamond cycles through its glow colours.
+    const Diamond& diamond = only<Diamond>();
+    const auto emission = [&] {
+        return diamond.spriteRenderer->sharedMaterial->GetColor(GlowManager::EMISSION_COLOR_KEY);
+    };
+    run(60);
+    const Color first = emission();
+    run(120);
+    const Color second = emission();
+    EXPECT_GT(first.r + first.g + first.b, 0.5f);
+    EXPECT_NE(first, second);
 }
 
 }  // namespace

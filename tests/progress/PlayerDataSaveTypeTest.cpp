@@ -1,6 +1,6 @@
 // The player record in the save store: its stored form, references by name
 // coming back as the content's own records, defaults for missing members,
-// names the content lost, and damage that must not half-load.
+// names the content lost, and damaged members named while the rest loads.
 #include "progress/PlayerDataSaveType.h"
 
 #include <gtest/gtest.h>
@@ -75,7 +75,7 @@ TEST_F(PlayerDataSaveTypeTest, LoadedReferencesAreTheContentsOwnRecords) {
     EXPECT_TRUE(warnings.lines.empty()) << warnings.text();
 }
 
-TEST_F(PlayerDataSaveTypeTest, MissingMembersKeepDefaultsAndOtherNamesAreSkipped) {
+TEST_F(PlayerDataSaveTypeTest, MissingMembersKeepDefaultsAreNamedAndOtherNamesAreSkipped) {
     storeText(R"({"coins":7,"seq":12,"padding":{"deep":[1,2]},"levelstars":{"1":3},"nickname":null})");
     const PlayerData loaded = *store.tryLoad<PlayerData>("playerData");
     EXPECT_EQ(loaded.Coins(), 7);
@@ -84,7 +84,18 @@ TEST_F(PlayerDataSaveTypeTest, MissingMembersKeepDefaultsAndOtherNamesAreSkipped
     EXPECT_TRUE(loaded.LevelStars.empty()) << "member names are matched exactly";
     EXPECT_TRUE(loaded.vehicles.empty());
     EXPECT_EQ(loaded.EquippedVehicle(), nullptr);
-    EXPECT_TRUE(warnings.lines.empty()) << warnings.text();
+    ASSERT_EQ(warnings.lines.size(), 1u) << warnings.text();
+    for (const char* missing :
+         {"ratedGame: missing", "levelReached: missing", "completedTutorialSteps: missing", "vehicles: missing",
+          "equippedVehicle: missing", "EquippedRockets: missing", "LevelStars: missing"})
+        EXPECT_NE(warnings.lines[0].find(missing), std::string::npos) << missing << "\n" << warnings.lines[0];
+    EXPECT_EQ(warnings.lines[0].find("coins"), std::string::npos) << warnings.lines[0];
+    EXPECT_EQ(warnings.lines[0].find("nickname"), std::string::npos) << "a null nickname is the empty one";
+
+    warnings.lines.clear();
+    store.save("playerData", fullRecord());
+    EXPECT_TRUE(store.tryLoad<PlayerData>("playerData").has_value());
+    EXPECT_TRUE(warnings.lines.empty()) << "a whole record loads quietly\n" << warnings.text();
 }
 
 TEST_F(PlayerDataSaveTypeTest, StoredSlotArrayKeepsItsLengthWhenTheMountCountDiffers) {
@@ -127,13 +138,12 @@ TEST_F(PlayerDataSaveTypeTest, LostEquippedVehicleWithNothingLeftLeavesNoneEquip
         << warnings.text();
 }
 
-TEST_F(PlayerDataSaveTypeTest, MisshapenRecordIsUnreadableAndNamesTheMember) {
+TEST_F(PlayerDataSaveTypeTest, BadMembersAreNamedAndEveryGoodMemberIsKept) {
     struct Case {
-        const char* text;
-        const char* named;
+        const char* bad;    // merged over a whole record
+        const char* named;  // what the warning names
     };
     const Case cases[] = {
-        {R"([1,2])", "must be a JSON object"},
         {R"({"ratedGame":1})", "ratedGame"},
         {R"({"nickname":3})", "nickname"},
         {R"({"coins":"many"})", "coins"},
@@ -152,13 +162,43 @@ TEST_F(PlayerDataSaveTypeTest, MisshapenRecordIsUnreadableAndNamesTheMember) {
         {R"({"LevelStars":{"":3}})", "LevelStars."},
         {R"({"LevelStars":{"1":"3"}})", "LevelStars.1"},
     };
+    const PlayerDataSaveType& type = *PlayerDataSaveType::Instance;
+    const json whole = type.write(fullRecord());
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
         warnings.lines.clear();
-        storeText(c.text);
-        EXPECT_FALSE(store.tryLoad<PlayerData>("playerData").has_value()) << c.text;
-        ASSERT_EQ(warnings.lines.size(), 1u) << c.text << "\n" << warnings.text();
+        json damaged = whole;
+        damaged.update(json::parse(c.bad));
+        storeText(damaged.dump());
+        const std::optional<PlayerData> loaded = store.tryLoad<PlayerData>("playerData");
+        ASSERT_TRUE(loaded.has_value());
+        ASSERT_EQ(warnings.lines.size(), 1u) << warnings.text();
+        EXPECT_NE(warnings.lines[0].find(std::string(c.named) + ":"), std::string::npos) << warnings.lines[0];
+
+        // Every other member is as it was saved; the bad one lost only what was bad.
+        const json reloaded = type.write(*loaded);
+        const std::string badMember = json::parse(c.bad).begin().key();
+        for (const auto& [name, value] : whole.items()) {
+            if (name == badMember) continue;
+            EXPECT_EQ(reloaded.at(name), value) << name;
+        }
+    }
+    // Good entries beside a bad one in the same member stay.
+    warnings.lines.clear();
+    storeText(R"({"vehicles":["buggy",5,"rover"],"LevelStars":{"1":3,"x":2,"2":1}})");
+    const PlayerData mixed = *store.tryLoad<PlayerData>("playerData");
+    EXPECT_EQ(mixed.vehicles, (std::vector<const VehicleProperties*>{vehicle("buggy"), vehicle("rover")}));
+    EXPECT_EQ(mixed.LevelStars, (std::map<std::int32_t, std::int32_t>{{1, 3}, {2, 1}}));
+}
+
+TEST_F(PlayerDataSaveTypeTest, RecordThatIsNotAnObjectIsUnreadable) {
+    for (const char* text : {"[1,2]", "7", "\"rover\"", "null"}) {
+        warnings.lines.clear();
+        storeText(text);
+        EXPECT_FALSE(store.tryLoad<PlayerData>("playerData").has_value()) << text;
+        ASSERT_EQ(warnings.lines.size(), 1u) << text << "\n" << warnings.text();
         EXPECT_NE(warnings.lines[0].find("\"playerData\""), std::string::npos) << warnings.lines[0];
-        EXPECT_NE(warnings.lines[0].find(c.named), std::string::npos) << c.text << "\n" << warnings.lines[0];
+        EXPECT_NE(warnings.lines[0].find("must be a JSON object"), std::string::npos) << warnings.lines[0];
     }
 }
 

@@ -74,11 +74,14 @@ TEST(SynthRenderTest, ALoopingEffectWrapsItsTailOntoItsStart) {
     EXPECT_LT(std::abs(loop.at(0, 0) - loop.at(loop.frames() - 1, 0)), 0.03f);
 }
 
-// The sounds that loop in the game: the end must run into the start without a jump.
+// The sounds that loop in the game: the end must run into the start without
+// a jump, the music after its trip through the Vorbis encoder too.
 TEST(SynthRenderTest, BuiltLoopsJoinWithoutAClick) {
     for (const char* name : {"music-1", "music-2", "music-3", "rocket-engine"}) {
-        const AudioClip clip = AudioClip::loadWav(std::string(GR_BUILD_DIR) + "/content/audio/" + name + ".wav");
+        const auto built = AudioClip::loadNamed(std::string(GR_BUILD_DIR) + "/content/audio", name);
+        const AudioClip clip = built->decoded();
         if (std::string(name).starts_with("music")) {
+            EXPECT_TRUE(built->streamed()) << name;
             EXPECT_GE(clip.length(), 60.0f) << name;
             EXPECT_EQ(clip.channels(), 2) << name;
         }

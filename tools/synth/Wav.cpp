@@ -49,8 +49,9 @@ std::vector<unsigned char> encodeWav(const Buffer& buffer) {
     return out;
 }
 
-void writeWav(const Buffer& buffer, const std::filesystem::path& path) {
-    const std::vector<unsigned char> bytes = encodeWav(buffer);
+void writeWav(const Buffer& buffer, const std::filesystem::path& path) { writeSoundFile(encodeWav(buffer), path); }
+
+void writeSoundFile(const std::vector<unsigned char>& bytes, const std::filesystem::path& path) {
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
     const std::filesystem::path temporary = path.string() + ".tmp";
     {

@@ -12,5 +12,7 @@ namespace gr::synth {
 std::vector<unsigned char> encodeWav(const Buffer& buffer);
 // Writes the file through a temporary name, so a failed write never leaves a half file.
 void writeWav(const Buffer& buffer, const std::filesystem::path& path);
+// Writes the bytes of a sound file the same way.
+void writeSoundFile(const std::vector<unsigned char>& bytes, const std::filesystem::path& path);
 
 }  // namespace gr::synth

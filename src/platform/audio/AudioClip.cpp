@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "foundation/Errors.h"
+#include "platform/audio/VorbisDecoder.h"
 
 namespace gr {
 
@@ -43,6 +44,15 @@ private:
     const std::string& name_;
 };
 
+std::vector<std::uint8_t> readSoundFile(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw GameError(name + ": cannot open the sound file");
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw GameError(name + ": cannot read the sound file");
+    return bytes;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
@@ -51,17 +61,70 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     if (channels_ != 1 && channels_ != 2) throw ArgumentOutOfRangeError("A clip has one or two channels.", "channels");
     if (samples_.size() % static_cast<std::size_t>(channels_) != 0)
         throw ArgumentError("The samples do not fill whole frames.", "samples");
+    frames_ = samples_.size() / static_cast<std::size_t>(channels_);
 }
 
 AudioClip AudioClip::loadWav(const std::filesystem::path& path) {
-    const std::string name = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw GameError(name + ": cannot open the sound file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw GameError(name + ": cannot read the sound file");
-    AudioClip clip = fromWavBytes(bytes, name);
+    AudioClip clip = fromWavBytes(readSoundFile(path), path.string());
     clip.name_ = path.stem().string();
     return clip;
+}
+
+AudioClip AudioClip::loadOgg(const std::filesystem::path& path) {
+    AudioClip clip = fromOggBytes(readSoundFile(path), path.string());
+    clip.name_ = path.stem().string();
+    return clip;
+}
+
+AudioClip AudioClip::fromOggBytes(std::vector<std::uint8_t> bytes, const std::string& sourceName) {
+    AudioClip clip;
+    clip.name_ = sourceName;
+    clip.encoded_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+    VorbisDecoder decoder(clip.encoded_, sourceName);
+    if (decoder.frames() == 0) throw GameError(sourceName + ": the Ogg Vorbis stream holds no sound");
+    if (!VorbisDecoder::endsWhole(*clip.encoded_))
+        throw GameError(sourceName + ": the Ogg Vorbis stream is cut short (its last page is missing)");
+    clip.sampleRate_ = decoder.sampleRate();
+    clip.channels_ = decoder.channels();
+    clip.frames_ = decoder.frames();
+    // The last frame, which also shows that the stream reaches the length it claims.
+    float last[2] = {0, 0};
+    if (!decoder.seek(clip.frames_ - 1) || decoder.read(last, 1) != 1)
+        throw GameError(sourceName + ": damaged Ogg Vorbis stream (its end cannot be decoded)");
+    clip.lastFrame_ = {last[0], last[clip.channels_ - 1]};
+    return clip;
+}
+
+AudioClip AudioClip::load(const std::filesystem::path& path) {
+    return path.extension() == ".ogg" ? loadOgg(path) : loadWav(path);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::loadNamed(const std::filesystem::path& audioFolder, std::string_view name) {
+    for (const char* extension : {".ogg", ".wav"}) {
+        const std::filesystem::path path = audioFolder / (std::string(name) + extension);
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) return std::make_shared<const AudioClip>(load(path));
+    }
+    throw GameError((audioFolder / std::string(name)).string() + ": no sound file (.ogg or .wav) of that name");
+}
+
+AudioClip AudioClip::decoded() const {
+    if (!streamed()) return *this;
+    const std::unique_ptr<VorbisDecoder> decoder = openStream();
+    std::vector<float> samples(frames_ * static_cast<std::size_t>(channels_), 0.0f);
+    std::size_t done = 0;
+    while (done < frames_) {
+        const std::size_t got =
+            decoder->read(samples.data() + done * static_cast<std::size_t>(channels_), frames_ - done);
+        if (got == 0) break;  // a stream that ends early leaves silence, as it plays
+        done += got;
+    }
+    return AudioClip(name_, sampleRate_, channels_, std::move(samples));
+}
+
+std::unique_ptr<VorbisDecoder> AudioClip::openStream() const {
+    if (!streamed()) throw InvalidOperationError("\"" + name_ + "\" is not a streamed clip");
+    return std::make_unique<VorbisDecoder>(encoded_, name_);
 }
 
 AudioClip AudioClip::fromWavBytes(const std::vector<std::uint8_t>& bytes, const std::string& sourceName) {

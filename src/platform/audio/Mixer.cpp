@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/Errors.h"
+#include "platform/audio/Interpolation.h"
 
 namespace gr {
 
@@ -14,20 +15,18 @@ float approach(float value, float target, float step) {
     return std::max(target, value - step);
 }
 
-float cubic(float x0, float x1, float x2, float x3, float t) {
-    const float c1 = 0.5f * (x2 - x0);
-    const float c2 = x0 - 2.5f * x1 + 2.0f * x2 - 0.5f * x3;
-    const float c3 = 0.5f * (x3 - x0) + 1.5f * (x1 - x2);
-    return ((c3 * t + c2) * t + c1) * t + x1;
-}
-
 // The clip's left and right at a position between samples, by four-point cubic
 // (Catmull-Rom) interpolation, exact at whole positions. Beyond the ends a
-// looping clip wraps and any other reads silence.
-void frameAt(const AudioClip& clip, double position, bool wrap, float& left, float& right) {
+// looping clip wraps and any other reads silence. A streamed clip reads
+// through its voice's decoder.
+void frameAt(const AudioClip& clip, StreamCursor* stream, double position, bool wrap, float& left, float& right) {
     const auto frames = static_cast<std::ptrdiff_t>(clip.frames());
     const auto whole = static_cast<std::ptrdiff_t>(position);
     const auto t = static_cast<float>(position - static_cast<double>(whole));
+    if (stream != nullptr) {
+        stream->frameAt(static_cast<std::size_t>(whole), t, wrap, left, right);
+        return;
+    }
     const int channels = clip.channels();
     const float* data = clip.samples().data();
     if (t == 0.0f) {
@@ -48,8 +47,7 @@ void frameAt(const AudioClip& clip, double position, bool wrap, float& left, flo
         x[k][0] = data[i * channels];
         x[k][1] = data[i * channels + channels - 1];
     }
-    left = cubic(x[0][0], x[1][0], x[2][0], x[3][0], t);
-    right = channels == 1 ? left : cubic(x[0][1], x[1][1], x[2][1], x[3][1], t);
+    audio::interpolate(x, t, channels == 1, left, right);
 }
 
 }  // namespace
@@ -250,12 +248,15 @@ void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
             const double step = static_cast<double>(source.pitch) * clip.sampleRate() / sampleRate_;
             const auto length = static_cast<double>(clip.frames());
             float* frameOut = RENDER ? out + start * CHANNELS : nullptr;
+            if constexpr (RENDER) {
+                if (clip.streamed() && !voice.stream) voice.stream = std::make_unique<StreamCursor>(clip);
+            }
             for (std::size_t i = 0; i < audible; ++i) {
                 voice.fade = approach(voice.fade, voice.stopping ? 0.0f : 1.0f, rampStep_);
                 if (voice.stopping && voice.fade == 0.0f) break;
                 if constexpr (RENDER) {
                     float left = 0, right = 0;
-                    frameAt(clip, voice.position, wrap, left, right);
+                    frameAt(clip, voice.stream.get(), voice.position, wrap, left, right);
                     const float level = gains[i] * voice.fade * voice.scale;
                     frameOut[0] += level * left;
                     frameOut[1] += level * right;

@@ -8,12 +8,17 @@
 //
 // Starts, stops, pauses and volume changes are smoothed over RAMP_SECONDS so
 // they never click. The mixer does no locking: the audio device guards it.
+//
+// A streamed clip (AudioClip::streamed) gets a decoder for each voice that
+// plays it, opened at the voice's first mixed frame and fed as it plays;
+// advance() moves such voices on without decoding anything.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/StreamCursor.h"
 
 namespace gr {
 
@@ -81,6 +86,7 @@ private:
         float fade = 0;
         bool own = false;  // the source's clip rather than a one-shot
         bool stopping = false;
+        std::unique_ptr<StreamCursor> stream;  // a streamed clip's decoder, once it is mixed
     };
     struct Source {
         SourceId id = 0;

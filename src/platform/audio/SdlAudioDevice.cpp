@@ -1,12 +1,66 @@
 #include "platform/audio/SdlAudioDevice.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
 #include <string>
+#include <string_view>
 
 #include "foundation/Errors.h"
+#include "platform/audio/HeadlessAudioDevice.h"
 
 namespace gr {
+
+namespace {
+
+// Holds back what the sound system's libraries print on stderr while a card
+// is being opened: on a machine without one, ALSA alone writes eight lines
+// of its own before SDL gives up. When the card opens, the text is passed on
+// as it was (the "disk" driver says where it writes); when it does not, the
+// game's one warning says it instead.
+class StderrHold {
+public:
+    StderrHold() {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = held_ != nullptr ? ::dup(STDERR_FILENO) : -1;
+        if (saved_ >= 0 && ::dup2(::fileno(held_), STDERR_FILENO) < 0) {
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    ~StderrHold() { release(false); }
+    StderrHold(const StderrHold&) = delete;
+    StderrHold& operator=(const StderrHold&) = delete;
+
+    // Puts stderr back, and writes the held text to it when `pass` is true.
+    void release(bool pass) {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+            if (pass) {
+                std::rewind(held_);
+                char buffer[512];
+                std::size_t got = 0;
+                while ((got = std::fread(buffer, 1, sizeof buffer, held_)) > 0) std::fwrite(buffer, 1, got, stderr);
+                std::fflush(stderr);
+            }
+        }
+        if (held_ != nullptr) std::fclose(held_);
+        held_ = nullptr;
+    }
+
+private:
+    std::FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+
+}  // namespace
 
 SdlAudioDevice::SdlAudioDevice(int sampleRate, int bufferFrames) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
@@ -26,9 +80,32 @@ SdlAudioDevice::SdlAudioDevice(int sampleRate, int bufferFrames) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         throw GameError("audio device: cannot open: " + reason);
     }
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver != nullptr && std::string_view(driver) == "dummy") {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        throw GameError("audio device: SDL's \"dummy\" driver has no sound card");
+    }
     // The device starts paused, so the callback cannot run before the mixer exists.
     mixer_ = std::make_unique<Mixer>(obtained.freq);
     SDL_PauseAudioDevice(device_, 0);
+}
+
+std::unique_ptr<AudioDevice> SdlAudioDevice::openForGame(bool onDisplay, std::ostream& warnings) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const bool driverNamed = driver != nullptr && *driver != '\0';
+    if (onDisplay || driverNamed) {
+        StderrHold hold;
+        try {
+            auto device = std::make_unique<SdlAudioDevice>();
+            hold.release(true);
+            return device;
+        } catch (const GameError& e) {
+            hold.release(false);
+            warnings << "gravity-rover: warning: no sound (" << e.what() << "); the game plays silently\n";
+        }
+    }
+    return std::make_unique<HeadlessAudioDevice>();
 }
 
 SdlAudioDevice::~SdlAudioDevice() {

@@ -87,6 +87,11 @@ public:
     // Where the values live, for messages ("/home/ann/.local/share/gravity-rover/save.db").
     virtual std::string location() const = 0;
 
+    // Why this run's values are not kept once the game ends (the save file
+    // or its folder cannot be written), in words for the player with what
+    // to do about it; nothing when saves are kept.
+    virtual std::optional<std::string> writeProblem() const { return std::nullopt; }
+
     SaveTypeRegistry& types() { return types_; }
     const SaveTypeRegistry& types() const { return types_; }
 

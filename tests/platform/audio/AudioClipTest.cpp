@@ -128,14 +128,17 @@ TEST(AudioClipTest, MalformedFilesAreErrorsNamingThem) {
     }
 }
 
-TEST(AudioClipTest, EveryBuiltSoundLoads) {
-    for (const char* name : {"coin", "power-up", "diamond", "portal-unlocked", "portal-absorbing", "player-hit",
-                             "whoosh", "heavy-stomp", "electronic-win", "button-click", "rocket-engine",
-                             "rocket-launch", "alien-scanning", "evil-laugh", "music-1", "music-2", "music-3"}) {
-        const AudioClip clip = AudioClip::loadWav(std::string(GR_BUILD_DIR) + "/content/audio/" + name + ".wav");
-        EXPECT_EQ(clip.name(), name);
-        EXPECT_EQ(clip.sampleRate(), 44100) << name;
-        EXPECT_GT(clip.length(), 0.02f) << name;
+TEST(AudioClipTest, EveryBuiltSoundLoadsTheMusicStreamedAndTheEffectsInMemory) {
+    for (const std::string name : {"coin", "power-up", "diamond", "portal-unlocked", "portal-absorbing", "player-hit",
+                                   "whoosh", "heavy-stomp", "electronic-win", "button-click", "rocket-engine",
+                                   "rocket-launch", "alien-scanning", "evil-laugh", "music-1", "music-2", "music-3"}) {
+        const auto clip = AudioClip::loadNamed(std::string(GR_BUILD_DIR) + "/content/audio", name);
+        EXPECT_EQ(clip->name(), name);
+        EXPECT_EQ(clip->sampleRate(), 44100) << name;
+        EXPECT_GT(clip->length(), 0.02f) << name;
+        const bool music = name.starts_with("music");
+        EXPECT_EQ(clip->streamed(), music) << name;
+        EXPECT_EQ(clip->samples().empty(), music) << name;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "foundation/Singleton.h"
+#include "platform/engine/Singleton.h"
 
 #include <gtest/gtest.h>
 

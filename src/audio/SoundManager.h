@@ -23,7 +23,7 @@
 
 #include "audio/SoundSettings.h"
 #include "foundation/Event.h"
-#include "foundation/Singleton.h"
+#include "platform/engine/Singleton.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/tween/Tween.h"

@@ -101,7 +101,10 @@ std::optional<BotView> BotPlayer::look() {
 void BotPlayer::hold(ScriptControl control, bool down, bool& held, double t) {
     if (down == held) return;
     held = down;
-    const ScriptEvent event{t, down ? ScriptAction::Press : ScriptAction::Release, control};
+    ScriptEvent event;
+    event.t = t;
+    event.action = down ? ScriptAction::Press : ScriptAction::Release;
+    event.control = control;
     player_.append(event);
     record_.events.push_back(event);
 }

@@ -18,7 +18,9 @@ constexpr float BLACK_HOLE_CLEARANCE = 3.5f;
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
 // Within this of the target's planet the bot stops flying and lands.
-constexpr float LANDING_DISTANCE = 3.5f;
+constexpr float LANDING_DISTANCE = 3.0f;
+// Height above a planet of the point from which the bot lands on a target on its surface.
+constexpr float HOVER_HEIGHT = 2.5f;
 // The rockets fire while the roof points within this of the way to go.
 constexpr float THRUST_CONE = 45.0f;
 // On the ground: the nose may pitch this far from the planet's up before the
@@ -32,6 +34,11 @@ constexpr double STUCK_SECONDS = 1.2;
 constexpr double PULSE_SECONDS = 0.2;
 constexpr double RECOVER_SECONDS = 1.0;
 constexpr double PULSE_PAUSE = 1.0;
+constexpr double FLIP_SECONDS = 0.4;
+// Closer than this to a surface and slower than this, with no wheel down, the
+// vehicle lies on the ground.
+constexpr float RESTING_DISTANCE = 1.3f;
+constexpr float RESTING_SPEED = 2.5f;
 constexpr float PI = 3.14159265f;
 
 Vector2 upOf(float rotation) {
@@ -80,6 +87,11 @@ const PlanetView* nearestSurface(const std::vector<PlanetView>& planets, Vector2
 }
 
 BotControls BotBrain::decide(const BotView& view) {
+    if (!view.rocketsFlipped) {
+        flippedSince_ = -1;
+    } else if (flippedSince_ < 0) {
+        flippedSince_ = view.time;
+    }
     if (!view.target) {
         mode_ = "wait";
         return {};
@@ -123,7 +135,8 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
     // vehicle off the ground, then it turns upright in the air.
     if (view.overturned || std::fabs(tilt) > 120.0f) {
         mode_ = "overturned";
-        if (view.rocketsFlipped && view.time - lastPulse_ > PULSE_PAUSE) {
+        // The rockets take a moment to turn over; a pulse before that pushes sideways.
+        if (view.rocketsFlipped && view.time - flippedSince_ > FLIP_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
             lastPulse_ = view.time;
             pulseUntil_ = view.time + PULSE_SECONDS;
             recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
@@ -194,9 +207,16 @@ BotControls BotBrain::inAir(const BotView& view) {
     if (near != nullptr) {
         const Vector2 n = (view.position - near->centre).normalized();
         const float distance = surfaceDistance(*near, view.position);
+        // The faster it comes, the earlier it lets go to turn its wheels down.
+        const float landingDistance = LANDING_DISTANCE + 0.25f * view.velocity.magnitude();
         const bool goalOnThisPlanet =
-            home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < LANDING_DISTANCE;
+            home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < landingDistance;
         const bool roofTowardsPlanet = Vector2::dot(up, n) < 0.3f;
+        // Lying on the ground with no wheel down (on its side): turn upright first.
+        if (distance < RESTING_DISTANCE && view.velocity.magnitude() < RESTING_SPEED) {
+            mode_ = "settle";
+            return turnTowards(view, n, 8.0f);
+        }
         if (view.time < recoverUntil_ || goalOnThisPlanet || (distance < DANGER_DISTANCE && roofTowardsPlanet)) {
             mode_ = view.time < recoverUntil_ ? "recover" : (goalOnThisPlanet ? "land" : "avoid");
             return turnTowards(view, n, 8.0f);
@@ -204,7 +224,13 @@ BotControls BotBrain::inAir(const BotView& view) {
     }
 
     mode_ = "fly";
-    const Vector2 way = waypoint(view, target);
+    // A target on a planet's surface is flown to from above: the bot aims at
+    // a point over it and lands from there.
+    Vector2 goal = target;
+    if (home != nullptr && surfaceDistance(*home, target) < REACH_HEIGHT) {
+        goal = home->centre + (target - home->centre).normalized() * (home->radius + HOVER_HEIGHT);
+    }
+    const Vector2 way = waypoint(view, goal);
     const Vector2 direction = (way - view.position).normalized();
     BotControls controls = turnTowards(view, direction, 6.0f);
     controls.rockets = std::fabs(signedAngle(up, direction)) < THRUST_CONE;

@@ -14,6 +14,7 @@ constexpr float REACH_HEIGHT = 1.3f;
 // Distance kept from planets (beyond their surface) and black holes when flying past.
 constexpr float PLANET_CLEARANCE = 2.2f;
 constexpr float BLACK_HOLE_CLEARANCE = 3.5f;
+constexpr float ASTEROID_CLEARANCE = 2.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
@@ -247,6 +248,7 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
     for (const PlanetView& planet : view.planets)
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
+    for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
     float firstT = length;
     std::optional<Vector2> detour;
     for (const Circle& obstacle : obstacles) {

@@ -5,6 +5,7 @@
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
 #include "hazards/Blackhole.h"
+#include "hazards/Orbiter.h"
 #include "level/LevelManager.h"
 #include "level/Planet.h"
 #include "platform/engine/Engine.h"
@@ -90,6 +91,12 @@ std::optional<BotView> BotPlayer::look() {
         const Vector3 p = hole->transform().position();
         const float radius = hole->collider ? hole->collider->radius() * hole->transform().lossyScale().x : 1.0f;
         view.blackHoles.push_back({{p.x, p.y}, radius});
+    }
+    for (Orbiter* rock : Engine::current().findObjectsOfType<Orbiter>()) {
+        const Vector3 p = rock->transform().position();
+        const CircleCollider2D* collider = rock->GetComponent<CircleCollider2D>();
+        const float radius = collider != nullptr ? collider->radius() * rock->transform().lossyScale().x : 1.0f;
+        view.asteroids.push_back({{p.x, p.y}, radius});
     }
     if (manager->gameUI) {
         if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;

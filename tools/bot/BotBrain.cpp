@@ -13,7 +13,7 @@ namespace {
 constexpr float REACH_HEIGHT = 1.3f;
 // Distance kept from planets (beyond their surface) and black holes when flying past.
 constexpr float PLANET_CLEARANCE = 2.2f;
-constexpr float BLACK_HOLE_CLEARANCE = 3.5f;
+constexpr float BLACK_HOLE_CLEARANCE = 4.0f;
 constexpr float ASTEROID_CLEARANCE = 2.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
@@ -29,7 +29,7 @@ constexpr float THRUST_CONE = 45.0f;
 constexpr float PITCH_LIMIT = 30.0f;
 // With a wheel up and tipped further than this the drive buttons turn the
 // body (VehicleController::DRIVE_ON_SOME_WHEELS_TILT), so the bot turns level first.
-constexpr float TIPPED = 40.0f;
+constexpr float TIPPED = 50.0f;
 constexpr float STUCK_SPEED = 0.35f;
 constexpr double STUCK_SECONDS = 1.2;
 constexpr double PULSE_SECONDS = 0.2;
@@ -224,6 +224,17 @@ BotControls BotBrain::inAir(const BotView& view) {
         }
     }
 
+    // A black hole close by: away from it first.
+    for (const Circle& hole : view.blackHoles) {
+        const Vector2 off = view.position - hole.centre;
+        if (off.magnitude() < hole.radius + BLACK_HOLE_CLEARANCE + 2.5f) {
+            mode_ = "evade";
+            const Vector2 away = off.normalized();
+            BotControls controls = turnTowards(view, away, 10.0f);
+            controls.rockets = std::fabs(signedAngle(up, away)) < 90.0f;
+            return controls;
+        }
+    }
     mode_ = "fly";
     // A target on a planet's surface is flown to from above: the bot aims at
     // a point over it and lands from there.

@@ -136,9 +136,22 @@ void BotPlayer::frameStart() {
                          wanted.rockets ? "^" : "-");
         }
     }
-    // Out of play every control is let go.
+    if (watchOnly) return;
     // Rounded so the script reads well; a frame is 1/60 s, far more than the rounding.
     const double t = std::round((*now + HALF_FRAME) * 1e4) / 1e4;
+    // Like a person, two taps skip the level's preview (the first tours the
+    // diamonds, the second the enemies).
+    if (previewTaps_ < 2 && LevelManager::status == GameStatus::BeforeGameStart && *now >= 0.5 + previewTaps_ * 0.5) {
+        ScriptEvent tap;
+        tap.t = t;
+        tap.action = ScriptAction::Tap;
+        player_.append(tap);
+        record_.events.push_back(tap);
+        ++previewTaps_;
+    }
+    // One frame in eight the hand is late and keeps what it held.
+    if (view && std::uniform_int_distribution<int>(0, 7)(hand_) == 0) wanted = held_;
+    // Out of play every control is let go.
     hold(ScriptControl::Left, wanted.left, held_.left, t);
     hold(ScriptControl::Right, wanted.right, held_.right, t);
     hold(ScriptControl::Rockets, wanted.rockets, held_.rockets, t);

@@ -56,6 +56,7 @@ private:
     BotBrain brain_;
     BotRecord& record_;
     BotControls held_;
+    int previewTaps_ = 0;
     std::mt19937_64 hand_;
 };
 

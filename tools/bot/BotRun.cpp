@@ -86,10 +86,13 @@ BotRunResult playLevel(const BotRunOptions& options) {
     result.diamonds = counters.value("diamondsCollected", 0);
     result.diamondsTotal = counters.value("diamondsTotal", 0);
     result.hits = counters.value("hits", 0);
+    result.coins = counters.value("coins", 0);
+    result.coinsBudget = counters.value("coinsBudget", 0);
     const nlohmann::json& events = report["events"];
     const double start = eventTime(events, "OnGameStart");
     const double end = eventTime(events, "OnLevelEnded");
     result.time = start >= 0 && end >= 0 ? end - start : 0;
+    result.loadTime = end >= 0 ? end : 0;
     result.stateHash = report.value("stateHash", "");
     result.gas = record.gas;
     result.health = record.health;
@@ -146,11 +149,23 @@ std::string scriptJson(const Script& script) {
 }
 
 std::string resultJson(const BotRunResult& r) {
-    const nlohmann::json j = {
-        {"level", r.level},       {"seed", r.seed},  {"won", r.won},           {"reason", r.reason},
-        {"stars", r.stars},       {"time", r.time},  {"diamonds", r.diamonds}, {"diamondsTotal", r.diamondsTotal},
-        {"hits", r.hits},         {"gas", r.gas},    {"health", r.health},     {"stateHash", r.stateHash},
-        {"lastMode", r.lastMode}, {"error", r.error}};
+    const nlohmann::json j = {{"level", r.level},
+                              {"seed", r.seed},
+                              {"won", r.won},
+                              {"reason", r.reason},
+                              {"stars", r.stars},
+                              {"time", r.time},
+                              {"diamonds", r.diamonds},
+                              {"diamondsTotal", r.diamondsTotal},
+                              {"hits", r.hits},
+                              {"coins", r.coins},
+                              {"coinsBudget", r.coinsBudget},
+                              {"loadTime", r.loadTime},
+                              {"gas", r.gas},
+                              {"health", r.health},
+                              {"stateHash", r.stateHash},
+                              {"lastMode", r.lastMode},
+                              {"error", r.error}};
     return j.dump();
 }
 
@@ -167,6 +182,9 @@ BotRunResult resultFromJson(const std::string& text) {
         r.diamonds = j.value("diamonds", 0);
         r.diamondsTotal = j.value("diamondsTotal", 0);
         r.hits = j.value("hits", 0);
+        r.coins = j.value("coins", 0);
+        r.coinsBudget = j.value("coinsBudget", 0);
+        r.loadTime = j.value("loadTime", 0.0);
         r.gas = j.value("gas", 0.0f);
         r.health = j.value("health", 0.0f);
         r.stateHash = j.value("stateHash", "");

@@ -34,8 +34,11 @@ struct BotRunResult {
     int diamonds = 0;
     int diamondsTotal = 0;
     int hits = 0;
-    float gas = 0;     // gas meter fill at the end, 0 to 1
-    float health = 0;  // health meter fill at the end
+    int coins = 0;        // worth of the coins collected
+    int coinsBudget = 0;  // worth of all the coins of the level
+    double loadTime = 0;  // seconds from the first scene's load to the end (what the time star measures)
+    float gas = 0;        // gas meter fill at the end, 0 to 1
+    float health = 0;     // health meter fill at the end
     std::string stateHash;
     std::string lastMode;  // what the bot was doing when the level ended
     Script script;         // what the bot pressed, as a script file plays it

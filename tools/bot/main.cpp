@@ -72,16 +72,16 @@ BotRunResult finish(Child& child) {
 }
 
 void printRow(const BotRunResult& r) {
-    std::printf("%5d %5llu  %-4s %5d %7.1f %5d/%-3d %4d %7.0f%%  %s\n", r.level,
+    std::printf("%5d %5llu  %-4s %5d %7.1f %5d/%-3d %4d %4d/%-4d %6.0f%%  %s\n", r.level,
                 static_cast<unsigned long long>(r.seed), r.won ? "yes" : "no", r.stars, r.time, r.diamonds,
-                r.diamondsTotal, r.hits, r.gas * 100.0f,
+                r.diamondsTotal, r.hits, r.coins, r.coinsBudget, r.gas * 100.0f,
                 !r.error.empty() ? r.error.c_str() : (r.won ? "" : (r.reason + " (" + r.lastMode + ")").c_str()));
     std::fflush(stdout);
 }
 
 int playAll(const std::string& self, const std::string& contentDir, const std::vector<int>& levels, int seeds, int jobs,
             int minWins) {
-    std::printf("level  seed  won  stars    time diamonds hits     gas  ending\n");
+    std::printf("level  seed  won  stars    time diamonds hits     coins    gas  ending\n");
     std::deque<std::pair<int, int>> queue;
     for (int level : levels) {
         for (int seed = 1; seed <= seeds; ++seed) queue.emplace_back(level, seed);

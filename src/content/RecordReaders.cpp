@@ -303,15 +303,14 @@ RecordKind kindOf() {
 
 const std::vector<RecordKind>& kinds() {
     static const std::vector<RecordKind> KINDS = {
-        kindOf<PhysicsMaterialRecord>(), kindOf<ScriptableSpacebody>(), kindOf<PlanetProperties>(),
-        kindOf<PortalProperties>(),      kindOf<PortalSettings>(),      kindOf<CollectableProperties>(),
-        kindOf<CoinProperties>(),        kindOf<PowerUpProperties>(),   kindOf<ScriptableDiamond>(),
-        kindOf<ScriptableOrbiter>(),     kindOf<ScriptableAsteroid>(),  kindOf<ScriptableUFO>(),
-        kindOf<BezierCurveProperties>(), kindOf<BlackholeProperties>(), kindOf<JumperProperties>(),
-        kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),    kindOf<UISettings>(),
+        kindOf<PhysicsMaterialRecord>(), kindOf<ScriptableSpacebody>(),   kindOf<PlanetProperties>(),
+        kindOf<PortalProperties>(),      kindOf<PortalSettings>(),        kindOf<CollectableProperties>(),
+        kindOf<CoinProperties>(),        kindOf<PowerUpProperties>(),     kindOf<ScriptableDiamond>(),
+        kindOf<ScriptableOrbiter>(),     kindOf<ScriptableAsteroid>(),    kindOf<ScriptableUFO>(),
+        kindOf<BezierCurveProperties>(), kindOf<BlackholeProperties>(),   kindOf<JumperProperties>(),
+        kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),      kindOf<UISettings>(),
         kindOf<SoundSettings>(),         kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),
-        kindOf<VehicleProperties>(),
-        kindOf<RocketProperties>(),
+        kindOf<VehicleProperties>(),     kindOf<RocketProperties>(),
     };
     return KINDS;
 }

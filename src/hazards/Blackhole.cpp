@@ -95,10 +95,15 @@ void Blackhole::FixedUpdate() {
 
 void Blackhole::OnTriggerEnter2D(Collider2D& other) {
     if (properties == nullptr || ShouldPreventAbsorb(other)) return;
-    const Ref<GameObject> root(other.transform().root().gameObject());
-    GameObject* part = &other.gameObject();
-    OnEnter.invoke(part);
-    OnEnterAny.invoke(part);
+    const Ref<GameObject> entered(&other.gameObject());
+    OnEnter.invoke(entered.get());
+    OnEnterAny.invoke(entered.get());
+    // The root is taken only now: the level's entry handler puts a vehicle's
+    // loose wheels and driver back under its body, so a wheel or the head
+    // touching first still takes the whole vehicle in. A listener may have
+    // destroyed the part; then there is nothing to pull in, but the collapse
+    // still runs and ends the level.
+    const Ref<GameObject> root(entered ? &entered->transform().root().gameObject() : nullptr);
 
     const float collapseTo = properties->destroyedUniverseRadius;
     const float collapseTime = properties->universeDestructionTime;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
@@ -155,7 +156,9 @@ TEST_F(HeadlessRunTest, ALevelGivenUpInItsPreviewStaysOverAndTheRunStops) {
     ASSERT_EQ(stopped.exitCode, 0) << stopped.err;
     const Json a = report();
     EXPECT_EQ(a["reason"], "MissionAborted");
-    EXPECT_LE(a["unscaledTime"].get<double>(), 4.5 + 1e-6) << "stopped by itself: " << a.dump(1);
+    // It stops once the end screen has shown the loss, well before the
+    // preview's own end would have brought a vehicle in.
+    EXPECT_LE(a["unscaledTime"].get<double>(), 8.0) << "stopped by itself: " << a.dump(1);
 
     // Run on well past the preview's end: no vehicle comes into the level that is over.
     options.seconds = 12;
@@ -173,8 +176,9 @@ TEST_F(HeadlessRunTest, ALevelGivenUpInItsPreviewStaysOverAndTheRunStops) {
     const Json c = report();
     EXPECT_EQ(c["status"], "GameInProgress") << c.dump(1);
     EXPECT_EQ(c["skipped"].size(), 1u) << c["skipped"].dump();
-    EXPECT_EQ(c["events"].size(), 1u) << c["events"].dump(1);
-    EXPECT_EQ(c["events"][0]["name"], "OnGameStart");
+    std::vector<std::string> names;
+    for (const Json& e : c["events"]) names.push_back(e["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"skipped", "OnGameStart"})) << c["events"].dump(1);
 }
 
 TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
@@ -238,6 +242,8 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         {"report folder missing", "", (dir / "none" / "r.json").string(),
          "gravity-rover: --report " + (dir / "none" / "r.json").string() + ": there is no folder " +
              (dir / "none").string() + "\n"},
+        {"report is a folder", "", dir.string(),
+         "gravity-rover: --report " + dir.string() + ": that is a folder; name a file for the report\n"},
         {"level 0", "", "", "gravity-rover: --level: 0 is not a level; levels are 1 to ", 0},
         {"level past the last", "", "", "gravity-rover: --level: 1000 is not a level; levels are 1 to ", 1000},
     };

@@ -10,7 +10,7 @@ AudioClipLibrary::AudioClipLibrary(std::filesystem::path folder) : folder_(std::
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::load(const std::string& name) {
     if (const auto found = clips_.find(name); found != clips_.end()) return found->second;
-    auto clip = std::make_shared<const AudioClip>(AudioClip::loadWav(folder_ / (name + ".wav")));
+    auto clip = AudioClip::loadNamed(folder_, name);
     clips_.emplace(name, clip);
     return clip;
 }

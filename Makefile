@@ -3,8 +3,10 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 RUN_ARGS ?=
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench format clean
+.PHONY: all setup configure build run test bench fuzz soak format clean
 
 all: build
 
@@ -27,6 +29,21 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# libFuzzer targets (tests/fuzz/), built with clang and the sanitizers in
+# their own folder, each run for FUZZ_SECONDS.
+fuzz: setup
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DGR_FUZZ=ON -DGR_BUILD_TESTS=OFF -DGR_BUILD_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+# Kills SOAK_RUNS saving runs of the game at random moments (first starts
+# included) and checks every next start finds the player's record whole.
+SOAK_RUNS ?= 1000
+soak: build
+	./$(BUILD_DIR)/tools/killharness/gr-killharness --game ./$(BUILD_DIR)/gravity-rover \
+		--script tools/killharness/saving-run.json --runs $(SOAK_RUNS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

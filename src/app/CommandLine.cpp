@@ -112,6 +112,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--scene", o.scene, "start in the named scene (ui-test shows every interface widget)")
         ->type_name("NAME")
         ->check(notEmpty("the usual first scene"));
+    // A person plays what is recorded, in a window; a script plays itself.
+    app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
+        ->type_name("FILE")
+        ->excludes(app.get_option("--headless"))
+        ->excludes(app.get_option("--script"));
 
     CommandLineResult result;
     try {

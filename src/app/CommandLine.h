@@ -24,7 +24,8 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string scene;  // start scene by name; empty for the usual one
+    std::string scene;   // start scene by name; empty for the usual one
+    std::string record;  // where a windowed session's input is written as a script
 };
 
 struct CommandLineResult {

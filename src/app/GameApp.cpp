@@ -13,6 +13,7 @@
 #include "app/Script.h"
 #include "app/ScriptClock.h"
 #include "app/ScriptPlayer.h"
+#include "app/ScriptRecorder.h"
 #include "content/Content.h"
 #include "content/ContentValidation.h"
 #include "foundation/Errors.h"
@@ -26,6 +27,7 @@
 #include "platform/audio/AudioSourceSystem.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/SdlAudioDevice.h"
+#include "platform/engine/Clock.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/TemplateLibrary.h"
@@ -40,6 +42,8 @@
 #include "platform/input/InputSystem.h"
 #include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/save/DataDirectory.h"
+#include "platform/save/SqliteSaveStore.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/UISystem.h"
@@ -126,12 +130,15 @@ std::string eachLinePrefixed(const std::string& message) {
     return out;
 }
 
-// Sleeps to the game's target frame rate (60 when it sets none).
+// Sleeps to a frame rate: the fixed clock's on a display, so its frames keep
+// to real time; else the game's target frame rate (60 when it sets none).
 class FramePacer {
 public:
+    explicit FramePacer(bool fixedClock) : fixedClock_(fixedClock) {}
     void wait() {
-        const int rate =
-            Application::targetFrameRate() > 0 ? Application::targetFrameRate() : GameApp::TARGET_FRAME_RATE;
+        const double rate = fixedClock_                          ? 1.0 / VirtualClock::DEFAULT_STEP
+                            : Application::targetFrameRate() > 0 ? Application::targetFrameRate()
+                                                                 : GameApp::TARGET_FRAME_RATE;
         const auto frame =
             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / rate));
         next_ += frame;
@@ -141,8 +148,39 @@ public:
     }
 
 private:
+    bool fixedClock_;
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
+
+// Where a recording keeps the saved progress it started from.
+std::filesystem::path startingSave(const std::string& recording) { return recording + ".save"; }
+
+// Copies the save file (with its journal) out of `dataDir` into a fresh
+// `folder`, before the game opens it; an empty folder for a player with no save yet.
+void keepSaveForReplay(const std::filesystem::path& dataDir, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        const fs::path file = dataDir / (std::string(SqliteSaveStore::FILE_NAME) + suffix);
+        std::error_code ec;
+        if (fs::exists(file, ec)) fs::copy_file(file, folder / file.filename());
+    }
+}
+
+// How a recorded session replays: headless, from the same start (a copy of
+// the saved progress it began with), seed and screen size, for as many
+// frames as it ran.
+std::string replayCommand(const Options& o, std::uint64_t seed, std::int64_t frames, int width, int height) {
+    std::string command = "cp -r " + startingSave(o.record).string() + " REPLAY-DIR && gravity-rover --headless";
+    if (o.level) command += " --level " + std::to_string(*o.level);
+    if (!o.scene.empty()) command += " --scene " + o.scene;
+    if (!o.contentDir.empty()) command += " --content " + o.contentDir;
+    command += " --seed " + std::to_string(seed) + " --width " + std::to_string(width) + " --height " +
+               std::to_string(height) + " --frames " + std::to_string(frames) + " --data-dir REPLAY-DIR --script " +
+               o.record;
+    return command;
+}
 }  // namespace
 
 GameApp::GameApp(Options options, std::string argv0, std::ostream& out, std::ostream& err)
@@ -170,10 +208,16 @@ int GameApp::run() {
             return EXIT_USAGE;
         }
     }
-    if (!options_.report.empty() && options_.report != "-") {
-        const std::filesystem::path folder = std::filesystem::path(options_.report).parent_path();
+    if (!options_.report.empty()) {
+        if (const std::string wrong = RunReport::checkPlace(options_.report); !wrong.empty()) {
+            err_ << "gravity-rover: --report " << options_.report << ": " << wrong << "\n";
+            return EXIT_USAGE;
+        }
+    }
+    if (!options_.record.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(options_.record).parent_path();
         if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-            err_ << "gravity-rover: --report " << options_.report << ": there is no folder " << folder.string() << "\n";
+            err_ << "gravity-rover: --record " << options_.record << ": there is no folder " << folder.string() << "\n";
             return EXIT_USAGE;
         }
     }
@@ -188,8 +232,17 @@ int GameApp::run() {
     const auto levelExists = [this](const Content& loaded) {
         return options_.level ? levelCheckMessage(*options_.level, loaded.levels().size()) : std::string();
     };
+    // A recording keeps the saved progress it starts from, so it replays from the same start.
+    if (!options_.record.empty()) {
+        try {
+            keepSaveForReplay(resolveDataDirectory(dataDir), startingSave(options_.record));
+        } catch (const std::exception& e) {
+            return fail(std::string("--record: ") + e.what());
+        }
+    }
     if (const int failed = loadProgressAtStartup(content, dataDir, err_, levelExists); failed != 0) return failed;
     progress.loaded = true;
+    if (options_.headless) DataAndReferencesManager::saveNotice.reset();  // the warning above says it
     try {
         // A headless run draws nothing, so content without pictures or
         // shaders (test fixtures, trimmed content) runs without them.
@@ -253,8 +306,10 @@ bool changingScene(const Engine& engine) {
 }  // namespace
 
 int GameApp::runEngine(const IApplicationServices& services) {
-    // Runs nobody watches repeat exactly: fixed frame time, fixed seed.
-    const bool fixedTime = window_ == nullptr || !window_->onDisplay();
+    // Runs nobody watches, scripted runs and recorded sessions repeat
+    // exactly: a fixed 1/60 s a frame (on a display paced to real time),
+    // and a fixed seed.
+    const bool fixedTime = usesFixedClock(options_, window_ != nullptr && window_->onDisplay());
     const std::uint64_t seed = options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed());
     Random::InitState(seed);
     std::unique_ptr<Clock> clock;
@@ -268,6 +323,8 @@ int GameApp::runEngine(const IApplicationServices& services) {
     // A script's input goes in just before the input system reads the frame's events.
     ScriptPlayer* scriptPlayer = script_ ? &engine.addSystem<ScriptPlayer>(*script_) : nullptr;
     if (addPlayerSystems) addPlayerSystems(engine);
+    // A recording stamps the window's input with the frame that applies it.
+    ScriptRecorder* recorder = options_.record.empty() ? nullptr : &engine.addSystem<ScriptRecorder>();
     // Input comes first in every frame; on screen it is read from the window.
     InputSystem& input = engine.addSystem<InputSystem>();
     UISystem::current();  // the interface routes that input to widgets, world buttons and the game surface
@@ -279,6 +336,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
     Subscription inputFeed;
     if (window_) {
         sdlInput.emplace();
+        if (recorder != nullptr) sdlInput->onInput = [recorder](const InputEvent& e) { recorder->take(e); };
         inputFeed = window_->events.subscribe([&](const SDL_Event& e) { sdlInput->feed(e, input); });
     }
     // Sound plays when someone can hear it: on a display (or offscreen with
@@ -315,13 +373,17 @@ int GameApp::runEngine(const IApplicationServices& services) {
     SceneManager::LoadScene(start);
 
     const StopSignals signals;
-    const bool paceBySleeping = (!fixedTime && !window_->vsync()) || recordingSound;
+    // On a display the fixed clock keeps to real time by sleeping (vsync
+    // alone would run it at the display's rate); the real clock needs it
+    // only without vsync; and so does an offscreen run recording its sound.
+    const bool paceBySleeping = (window_ && window_->onDisplay() && (fixedTime || !window_->vsync())) || recordingSound;
     // A headless run with no limit of its own ends when its level is over
     // and the script has nothing left to do.
     const bool stopWhenSettled = options_.headless && !options_.frames && !options_.seconds;
-    FramePacer pacer;
+    FramePacer pacer(fixedTime);
     std::int64_t frames = 0;
     while (stopRequested == 0 && !services.quitRequested()) {
+        if (beforeFrame_) beforeFrame_(frames);
         if (window_) {
             window_->pollEvents();
             if (window_->quitRequested()) break;
@@ -344,6 +406,27 @@ int GameApp::runEngine(const IApplicationServices& services) {
             RunReport::write(RunReport::toJson(facts), options_.report, out_);
         } catch (const GameError& e) {
             return fail(e.what());
+        }
+    }
+
+    if (recorder != nullptr) {
+        try {
+            recorder->write(options_.record);
+        } catch (const GameError& e) {
+            return fail(e.what());
+        }
+        err_ << "gravity-rover: recorded " << recorder->events().size() << " inputs over " << frames << " frames in "
+             << options_.record << " and the saved progress it started from in "
+             << startingSave(options_.record).string()
+             << "; replay them headless from a copy of it (a replay saves into its data folder):\n  "
+             << replayCommand(options_, seed, frames, recorder->screenWidth(), recorder->screenHeight()) << "\n";
+        if (recorder->leftOut() > 0) {
+            err_ << "gravity-rover: warning: the recording leaves out " << recorder->leftOut()
+                 << " gamepad inputs (scripts hold keys, fingers and the mouse); its replay may differ\n";
+        }
+        if (recorder->screenChanged()) {
+            err_ << "gravity-rover: warning: the window changed its size during the recording; a replay plays at "
+                    "the size it started with and may differ\n";
         }
     }
 

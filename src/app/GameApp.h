@@ -5,9 +5,15 @@
 //
 // Frame loop: windowed runs take real time and let the display's refresh
 // (vsync) pace them, or sleep to Application::targetFrameRate() without it;
-// Application::Quit() ends the run after the current frame; headless
-// runs and runs with no display to show on (the offscreen driver) advance a
-// fixed 1/60 s per frame as fast as they can, so they repeat exactly.
+// Application::Quit() ends the run after the current frame. Headless runs,
+// runs with no display to show on (the offscreen driver), scripted runs and
+// recorded sessions (--record) advance a fixed 1/60 s per frame, so they
+// repeat exactly: on a display each frame sleeps to 1/60 s of real time,
+// elsewhere they run as fast as they can.
+//
+// Recorded sessions: --record writes the window's key, finger and mouse
+// input as a script at the end of the run (ScriptRecorder), with the
+// headless command that replays it on stderr.
 //
 // Scripted runs: --script feeds a checked timeline into the input system
 // (ScriptPlayer); --report writes the RunReport when the run stops; a
@@ -51,6 +57,17 @@ public:
     // and quit).
     int run();
 
+    // Whether a run advances the fixed 1/60 s a frame: headless, offscreen,
+    // scripted and recorded runs do; only a person playing on a display
+    // without --record runs on real time.
+    static bool usesFixedClock(const Options& options, bool onDisplay) {
+        return options.headless || !onDisplay || !options.script.empty() || !options.record.empty();
+    }
+
+    // Called before each frame reads its input, with the frames run so far:
+    // tests drive a windowed run through the window's own event queue
+    // (SDL_PushEvent) from here.
+    void setBeforeFrame(std::function<void(std::int64_t frames)> hook) { beforeFrame_ = std::move(hook); }
     // Tools that play the game themselves (the bot) add their engine systems
     // here: called once the engine exists, before the input system is added,
     // so what such a system pushes in a frame's start is read that frame.
@@ -74,6 +91,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<TemplateLibrary> templates_;
     std::unique_ptr<Script> script_;
+    std::function<void(std::int64_t)> beforeFrame_;
 };
 
 }  // namespace gr

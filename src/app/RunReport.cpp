@@ -1,14 +1,18 @@
 #include "app/RunReport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
+#include <system_error>
+#include <utility>
 
 #include "foundation/Errors.h"
 #include "level/LevelManager.h"
@@ -268,32 +272,137 @@ std::string RunReport::stateHash(const RunFacts& f) {
     return d.hex();
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string reasonOf(int error) { return std::generic_category().message(error); }
+
+// What `path` finally names once its symbolic links are followed; it may
+// not exist yet. Empty after a link loop.
+fs::path finalTarget(fs::path path) {
+    constexpr int MAX_LINKS = 40;
+    for (int i = 0; i < MAX_LINKS; ++i) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) return path;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return {};
+}
+
+fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// A new file is made in `folder`: it must be a folder we may write in.
+std::string folderProblem(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return "there is no folder " + folder.string();
+    if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+        return "cannot write in the folder " + folder.string() + " (" + reasonOf(errno) + ")";
+    }
+    return {};
+}
+
+[[noreturn]] void failWith(int error) { throw std::system_error(error, std::generic_category()); }
+
+// An open file, closed when it goes.
+class FileHandle {
+public:
+    explicit FileHandle(int fd) : fd_(fd) {
+        if (fd_ < 0) failWith(errno);
+    }
+    ~FileHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    void writeAll(const std::string& text) const {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) failWith(n < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // Everything is on the disk, and the file is closed.
+    void finish() {
+        if (::fsync(fd_) != 0) failWith(errno);
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) failWith(errno);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// A device or a pipe takes the text as it is; replacing it with a file
+// would break it for everyone (as root, --report /dev/null would).
+void writeInPlace(const fs::path& target, const std::string& text) {
+    FileHandle(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)).writeAll(text);
+}
+
+// A file is written whole beside its final name and renamed over it, so a
+// reader sees the old report or the new one, never half of one. A file
+// that was there keeps its permissions.
+void replaceFile(const fs::path& target, const std::string& text, const struct stat* old) {
+    static int serial = 0;
+    const fs::path temp = target.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
+    bool made = false;  // only our own temporary file is removed
+    try {
+        FileHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        made = true;
+        if (old != nullptr && ::fchmod(file.fd(), old->st_mode & 07777) != 0) failWith(errno);
+        file.writeAll(text);
+        file.finish();
+        if (::rename(temp.c_str(), target.c_str()) != 0) failWith(errno);
+    } catch (const std::system_error&) {
+        if (made) ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+}  // namespace
+
+std::string RunReport::checkPlace(const std::string& path) {
+    if (path == "-") return {};
+    const fs::path target = finalTarget(path);
+    if (target.empty()) return "its symbolic links lead round in a circle";
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "that is a folder; name a file for the report";
+        if (S_ISSOCK(st.st_mode)) return "that is a socket; a report goes to a file, a device or a pipe";
+        // A file is replaced, which is done in its folder.
+        return S_ISREG(st.st_mode) ? folderProblem(folderOf(target)) : std::string();
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return "cannot look at it (" + reasonOf(errno) + ")";
+    return folderProblem(folderOf(target));
+}
+
 void RunReport::write(const Json& report, const std::string& path, std::ostream& out) {
     const std::string text = report.dump(2) + "\n";
     if (path == "-") {
         out << text << std::flush;
         return;
     }
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path temp = target.string() + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        if (!file) throw GameError(path + ": cannot write the report there");
-        file << text;
-        file.flush();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            throw GameError(path + ": writing the report failed");
+    try {
+        const fs::path target = finalTarget(path);
+        if (target.empty()) throw std::system_error(ELOOP, std::generic_category());
+        struct stat st {};
+        const bool exists = ::stat(target.c_str(), &st) == 0;
+        if (exists && S_ISDIR(st.st_mode)) throw std::system_error(EISDIR, std::generic_category());
+        if (exists && !S_ISREG(st.st_mode)) {
+            writeInPlace(target, text);
+        } else {
+            replaceFile(target, text, exists ? &st : nullptr);
         }
-    }
-    std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw GameError(path + ": cannot write the report there (" + ec.message() + ")");
+    } catch (const std::system_error& e) {
+        throw GameError(path + ": cannot write the report there (" + reasonOf(e.code().value()) + ")");
     }
 }
 

@@ -121,9 +121,15 @@ public:
     static Json toJson(const RunFacts& facts);
     // 16 hex digits over the vehicle state and the counters.
     static std::string stateHash(const RunFacts& facts);
-    // "-" writes to `out`; a file is written beside its final name and then
-    // renamed over it, so a reader never sees half a report. A GameError
-    // naming the file when it cannot be written.
+    // What stands in the way of a report at `path`, in words ("there is no
+    // folder out"); empty when nothing does. Checked before the run, so a
+    // long run is not lost to a mistyped path; it opens nothing (a pipe
+    // would wait for its reader).
+    static std::string checkPlace(const std::string& path);
+    // "-" writes to `out`. The report goes into what `path` names, symbolic
+    // links followed: a file (or a new one) is written beside it and renamed
+    // over it, so a reader never sees half a report; a device or a pipe is
+    // written in place. A GameError naming the path when it cannot be written.
     static void write(const Json& report, const std::string& path, std::ostream& out);
 
 private:

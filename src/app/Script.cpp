@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/RunLength.h"
+#include "app/ScriptInput.h"
 #include "content/ContentProblem.h"
 #include "content/JsonDocument.h"
 
@@ -13,7 +14,7 @@ namespace gr {
 
 namespace {
 
-constexpr std::array<std::pair<ScriptAction, std::string_view>, 10> ACTIONS{{
+constexpr std::array<std::pair<ScriptAction, std::string_view>, 13> ACTIONS{{
     {ScriptAction::Press, "press"},
     {ScriptAction::Release, "release"},
     {ScriptAction::Tap, "tap"},
@@ -24,13 +25,17 @@ constexpr std::array<std::pair<ScriptAction, std::string_view>, 10> ACTIONS{{
     {ScriptAction::Revive, "revive"},
     {ScriptAction::Double, "double"},
     {ScriptAction::Click, "click"},
+    {ScriptAction::Move, "move"},
+    {ScriptAction::Scroll, "scroll"},
+    {ScriptAction::ReleaseAll, "releaseall"},
 }};
 constexpr std::array<std::pair<ScriptControl, std::string_view>, 3> CONTROLS{{
     {ScriptControl::Left, "left"},
     {ScriptControl::Right, "right"},
     {ScriptControl::Rockets, "rockets"},
 }};
-constexpr std::array<std::string_view, 6> ENTRY_FIELDS{"t", "do", "control", "button", "x", "y"};
+constexpr std::array<std::string_view, 11> ENTRY_FIELDS{"t",     "do", "control", "button", "key", "finger",
+                                                        "mouse", "x",  "y",       "dx",     "dy"};
 
 // "(a, b, c)" of the names of a table.
 template <typename Table>
@@ -67,7 +72,7 @@ std::string nameIn(const Table& table, Item item) {
 
 bool takesControl(ScriptAction action) { return action == ScriptAction::Press || action == ScriptAction::Release; }
 
-// The click's button and the tap's point; false when one of them is wrong.
+// The click's button; false when it is wrong (points are raw-input fields).
 bool readMenuFields(const Json& entry, const std::string& path, const std::string& file,
                     std::optional<ScriptAction> action, ScriptEvent& event, ProblemList& problems) {
     bool sound = true;
@@ -89,29 +94,6 @@ bool readMenuFields(const Json& entry, const std::string& path, const std::strin
         sound = false;
     }
 
-    const bool hasX = entry.contains("x");
-    const bool hasY = entry.contains("y");
-    if (!hasX && !hasY) return sound;
-    if (action && *action != ScriptAction::Tap) {
-        problems.add(file, joinPath(path, hasX ? "x" : "y"), to_string(*action) + " takes no point; only tap does");
-        return false;
-    }
-    if (hasX != hasY) {
-        problems.add(file, joinPath(path, hasX ? "y" : "x"), "missing; a tap's point needs both x and y");
-        return false;
-    }
-    Vector2 point;
-    for (const char* axis : {"x", "y"}) {
-        const Json& value = entry[axis];
-        if (!value.is_number() || value.get<double>() < 0 || value.get<double>() > 1) {
-            problems.add(file, joinPath(path, axis),
-                         "must be a fraction of the screen from 0 to 1, not " + value.dump());
-            sound = false;
-        } else {
-            (axis[0] == 'x' ? point.x : point.y) = value.get<float>();
-        }
-    }
-    if (sound) event.point = point;
     return sound;
 }
 
@@ -171,11 +153,15 @@ std::optional<ScriptEvent> readEntry(const Json& entry, const std::string& path,
             problems.add(file, controlPath, "unknown control " + entry["control"].dump() + " " + choices(CONTROLS));
             sound = false;
         }
-    } else if (action && takesControl(*action)) {
-        problems.add(file, controlPath, "missing; " + to_string(*action) + " needs a control " + choices(CONTROLS));
+    } else if (action && takesControl(*action) && !entry.contains("key") && !entry.contains("finger") &&
+               !entry.contains("mouse")) {
+        problems.add(file, controlPath,
+                     "missing; " + to_string(*action) + " needs a control " + choices(CONTROLS) +
+                         ", or a key, finger or mouse button");
         sound = false;
     }
     if (!readMenuFields(entry, path, file, action, event, problems)) sound = false;
+    if (action && !readInputFields(entry, path, file, *action, event, problems)) sound = false;
     if (!sound) return std::nullopt;
     return event;
 }

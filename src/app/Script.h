@@ -7,8 +7,10 @@
 //
 // `t` is seconds of unscaled time since the first scene loaded; entries come
 // in time order (equal times keep their file order). `do` is one of press,
-// release (both with a `control`: left, right or rockets), tap, pause,
-// resume, giveup, next, revive, double, click.
+// release (both with a `control`: left, right or rockets; or a key, finger
+// or mouse button), tap, pause, resume, giveup, next, revive, double, click;
+// and the raw input a recording holds: move, scroll, releaseall
+// (ScriptInput.h).
 //
 // Menus are driven with two more forms:
 //   { "t": 2.0, "do": "click", "button": "Buy Button" }  the visible, interactable
@@ -23,11 +25,25 @@
 #include <vector>
 
 #include "foundation/Errors.h"
-#include "foundation/Vector.h"
+#include "platform/input/KeyCode.h"
 
 namespace gr {
 
-enum class ScriptAction { Press, Release, Tap, Pause, Resume, GiveUp, Next, Revive, Double, Click };
+enum class ScriptAction {
+    Press,
+    Release,
+    Tap,
+    Pause,
+    Resume,
+    GiveUp,
+    Next,
+    Revive,
+    Double,
+    Click,
+    Move,
+    Scroll,
+    ReleaseAll
+};
 // The two drive buttons and the finger on the game surface that holds the rockets.
 enum class ScriptControl { Left, Right, Rockets };
 
@@ -38,10 +54,20 @@ std::string to_string(ScriptControl control);
 struct ScriptEvent {
     double t = 0;
     ScriptAction action = ScriptAction::Tap;
-    std::optional<ScriptControl> control;  // set exactly for press and release
+    std::optional<ScriptControl> control;  // press and release of a drive button or the rockets
     std::string button;                    // set exactly for click: an object name or a caption
-    // Tap only, when given: fractions of the screen from the top-left, y down.
-    std::optional<Vector2> point;
+    // Raw input (ScriptInput.h): press and release of a key, a finger or a
+    // mouse button (0 left, 1 right, 2 middle); move of a finger or the mouse.
+    std::optional<KeyCode> key;
+    std::optional<int> finger;
+    std::optional<int> mouseButton;
+    // A point as fractions of the screen from the top-left, y down (a tap
+    // that is not at the centre, fingers, the mouse); both or neither.
+    std::optional<double> x;
+    std::optional<double> y;
+    // scroll: the wheel's movement (x right, y away from the user).
+    double dx = 0;
+    double dy = 0;
 };
 
 // Every problem of a script file, one per line: "<file>: events[3].control: ...".

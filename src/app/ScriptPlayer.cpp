@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScriptActions.h"
+#include "app/ScriptInput.h"
 #include "app/ScriptTargets.h"
 #include "level/GameStatus.h"
 #include "level/LevelManager.h"
@@ -20,18 +21,6 @@ namespace {
 // Frame times are sums of 1/60 s, so a time written as 0.5 is reached by
 // a frame that lands a rounding error short of it.
 constexpr double TIME_TOLERANCE = 1e-6;
-
-KeyCode keyOf(ScriptControl control) {
-    switch (control) {
-        case ScriptControl::Left:
-            return KeyCode::LeftArrow;
-        case ScriptControl::Right:
-            return KeyCode::RightArrow;
-        case ScriptControl::Rockets:
-            return KeyCode::Space;
-    }
-    return KeyCode::None;
-}
 
 // Whether a live key shortcut (the pause or resume button) takes Escape.
 bool escapeHasAButton() {
@@ -76,12 +65,16 @@ void ScriptPlayer::play(std::size_t index, InputSystem* input) {
     switch (event.action) {
         case ScriptAction::Press:
         case ScriptAction::Release:
+        case ScriptAction::Move:
+        case ScriptAction::Scroll:
+        case ScriptAction::ReleaseAll:
             if (input == nullptr) return skip(index, "there is no input system");
-            input->push(InputEvent::keyEvent(keyOf(*event.control), event.action == ScriptAction::Press));
+            if (const std::optional<InputEvent> raw = inputEventOf(event)) input->push(*raw);
             return;
         case ScriptAction::Tap: {
             if (input == nullptr) return skip(index, "there is no input system");
-            tapAt(input, ScriptTargets::screenPoint(event.point.value_or(Vector2{0.5f, 0.5f})));
+            // At the centre unless the entry names a point.
+            tapAt(input, screenPixelsOf(event.x.value_or(0.5), event.y.value_or(0.5)));
             return;
         }
         case ScriptAction::Click: {

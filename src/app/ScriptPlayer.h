@@ -5,8 +5,11 @@
 // events for the InputSystem, applied that same frame.
 //
 //   press/release left, right, rockets  key LeftArrow, RightArrow, Space down/up
+//   press/release/move of a key, finger
+//   or mouse button; scroll, releaseall that very input event (ScriptInput.h)
 //   tap                                 a finger (SCRIPT_FINGER_ID) down at the
-//                                       screen's centre, up the next frame
+//                                       screen's centre (or at x, y), up the
+//                                       next frame
 //   pause, resume                       a scene's "pause"/"resume" script action;
 //                                       else key Escape (down, up the next frame)
 //                                       when a key shortcut takes it (the pause

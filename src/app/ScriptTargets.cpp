@@ -97,9 +97,4 @@ ScriptTargets::Found ScriptTargets::button(const std::string& name) {
     return {std::nullopt, why};
 }
 
-Vector2 ScriptTargets::screenPoint(Vector2 fraction) {
-    return {fraction.x * static_cast<float>(Screen::width()),
-            (1.0f - fraction.y) * static_cast<float>(Screen::height())};
-}
-
 }  // namespace gr

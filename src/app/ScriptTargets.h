@@ -21,9 +21,6 @@ public:
 
     // The screen point to press for the button called `name`.
     static Found button(const std::string& name);
-    // A point given as fractions of the screen from the top-left (y down),
-    // in screen pixels from the bottom-left.
-    static Vector2 screenPoint(Vector2 fractionFromTopLeft);
 };
 
 }  // namespace gr

@@ -109,7 +109,7 @@ void SoundManager::InvokeMuteUnmute() {
     }
 }
 
-SoundManager& SoundManager::AddToScene() {
+SoundManager& SoundManager::AddToScene(const SoundSettings* table) {
     if (SoundManager* live = _instance.get()) return *live;
     GameObject* root = GameObject::Create("Sound Manager");
     root->SetActive(false);  // wakes once everything is in place
@@ -124,7 +124,7 @@ SoundManager& SoundManager::AddToScene() {
     listener->transform().SetParent(&parent, false);
     listener->AddComponent<AudioListener>();
     auto* manager = root->AddComponent<SoundManager>();
-    manager->settings = contentSoundSettings();
+    manager->settings = table != nullptr ? table : contentSoundSettings();
     manager->sfxAudioSource = &sfx;
     manager->backgroundAudioSource = &music;
     manager->rocketsAudioSource = &rockets;
@@ -256,6 +256,16 @@ void SoundManager::SetUpBackgroundMusic() {
     const std::shared_ptr<const AudioClip> clip = clipOf(track);
     if (!clip) return;
     backgroundSound = &track;
+    // The new track's own level; a blend under way goes on towards the same volume.
+    const float level = draw(track.volume);
+    if (level != musicLevel_) {
+        musicLevel_ = level;
+        if (musicVolumeTween_ && musicVolumeTween_->IsActive()) {
+            TweenMusicVolume(musicTarget_, musicVolumeTween_->duration() - musicVolumeTween_->elapsed());
+        } else {
+            music->setVolume(musicTarget_ * musicLevel_);
+        }
+    }
     music->setClip(clip);
     music->Play();
     OnBackgroundTrackStarted.invoke(track.clip.name);
@@ -289,11 +299,12 @@ void SoundManager::OnSceneLoaded() {
     TryEnableBackgroundMusic();
 }
 
-void SoundManager::TweenMusicVolume(float target, float seconds) {
+void SoundManager::TweenMusicVolume(float volume, float seconds) {
     AudioSource* music = backgroundAudioSource.get();
     if (music == nullptr) return;
     if (musicVolumeTween_) musicVolumeTween_->Kill();
-    musicVolumeTween_ = tweenVolume(*music, target, seconds)->SetTarget(*this);
+    musicTarget_ = volume;
+    musicVolumeTween_ = tweenVolume(*music, volume * musicLevel_, std::max(seconds, 0.0f))->SetTarget(*this);
 }
 
 void SoundManager::TryEnableBackgroundMusic() {
@@ -398,7 +409,8 @@ void SoundManager::VolumeSlider_OnValueChange(float value) {
     // Muted music stays silent; the new volume is heard once sound is back on.
     if (AudioSource* music = backgroundAudioSource.get(); music != nullptr && !soundMuted) {
         if (musicVolumeTween_) musicVolumeTween_->Kill();
-        music->setVolume(value);
+        musicTarget_ = value;
+        music->setVolume(value * musicLevel_);
     }
 }
 

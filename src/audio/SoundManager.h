@@ -90,9 +90,10 @@ public:
     // effects on). Jumpers connect here when they exist.
     void Jumper_OnTriggeredAny();
 
-    // Builds the manager (its sources, the listener, the content's sound
-    // table) into the scene being built, unless one lives already.
-    static SoundManager& AddToScene();
+    // Builds the manager (its sources, the listener and the sound table:
+    // `table`, else the content's) into the scene being built, unless one
+    // lives already.
+    static SoundManager& AddToScene(const SoundSettings* table = nullptr);
 
     SoundManager() = default;
     SoundManager(const SoundManager&) = delete;
@@ -118,7 +119,9 @@ public:
 
 private:
     std::shared_ptr<const AudioClip> clipOf(const Sound& sound);
-    void TweenMusicVolume(float target, float seconds);
+    // Blends the music to `volume` (a master volume, 0 to 1) over `seconds`,
+    // at the playing track's level.
+    void TweenMusicVolume(float volume, float seconds);
     void MusicCheckbox_OnValueChange(bool on);
     void PitchVarianceCheckbox_OnValueChange(bool on);
     void VolumeSlider_OnValueChange(float value);
@@ -126,6 +129,10 @@ private:
     Subscriptions subscriptions_;
     Subscription rocketLaunch_;
     TweenPtr musicVolumeTween_;
+    // The playing track's level under the effects (a draw from its volume
+    // range; 1 before any track), and the master volume the music was last sent to.
+    float musicLevel_ = 1.0f;
+    float musicTarget_ = 0.0f;
     TweenPtr pitchTween_;
     // Clips already reported as missing, so each is named once.
     std::set<std::string> missingClips_;

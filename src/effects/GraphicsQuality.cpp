@@ -55,7 +55,8 @@ void GraphicsQuality::Start() {
     if (!dropDown) return;
     valueChanged_ = dropDown->onValueChanged.subscribe([](int index) { SetValue(index); });
     dropDown->AddOptions(Labels());
-    dropDown->setValue(GetValue());
+    // Showing the stored choice stores nothing.
+    dropDown->SetValueWithoutNotify(GetValue());
     dropDown->RefreshShownValue();
 }
 

@@ -58,6 +58,11 @@ void DataAndReferencesManager::loadAtStartup(std::shared_ptr<const Content> load
     content = std::move(loadedContent);
     database = &content->database();
     store = std::move(saveStore);
+    // The full reason, with the path, went to the warnings; the screen keeps it short.
+    if (store->writeProblem())
+        saveNotice =
+            "Your save cannot be written, so nothing you earn in this run is kept. Make it writable or "
+            "start the game with --data-dir.";
     registerProgressSaveTypes(*store, content, warnings);
 
     if (playerData) {
@@ -131,6 +136,7 @@ void DataAndReferencesManager::unload() {
     database = nullptr;
     store.reset();
     content.reset();
+    saveNotice.reset();
 }
 
 }  // namespace gr

@@ -13,6 +13,8 @@
 // for coin changes. Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "foundation/Event.h"
 #include "platform/engine/ComponentRegistry.h"
@@ -45,6 +47,10 @@ public:
     static inline std::shared_ptr<ISaveStore> store;
     // The loaded content that saved references are resolved against.
     static inline std::shared_ptr<const Content> content;
+    // The screen's words for a run whose progress is not kept (the save
+    // cannot be written; the warnings name the path and the cause); set by
+    // loadAtStartup, taken by the home screen, which shows it once.
+    static inline std::optional<std::string> saveNotice;
 
     // Runs once per application start, before the first scene: publishes
     // `content` (and its database) and `saveStore`, registers the progress
@@ -52,7 +58,8 @@ public:
     // stored under `key` or starts a fresh one, and subscribes the save to
     // its OnChanged. A stored record that cannot be read is kept aside
     // under "playerData.corrupt-<UTC time>" in the same store, reported on
-    // `warnings`, and replaced by a fresh, saved record.
+    // `warnings`, and replaced by a fresh, saved record. A store that cannot
+    // keep what is written sets saveNotice.
     static void loadAtStartup(std::shared_ptr<const Content> loadedContent, std::shared_ptr<ISaveStore> saveStore,
                               const SaveWarningSink& warnings = warnOnStderr);
 

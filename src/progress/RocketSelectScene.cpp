@@ -5,7 +5,6 @@
 
 #include "content/Content.h"
 #include "level/Database.h"
-#include "level/UISettings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Camera.h"
@@ -16,6 +15,7 @@
 #include "progress/RocketSelection.h"
 #include "progress/RocketsShop.h"
 #include "progress/VehicleDisplay.h"
+#include "progress/VehicleSelectSettings.h"
 #include "ui/CoinsDisplay.h"
 #include "ui/HomeScene.h"
 #include "ui/PopUp.h"
@@ -62,14 +62,23 @@ GameObject& worldSprite(Transform& parent, const std::string& name, const char* 
     return go;
 }
 
-std::shared_ptr<Material> greyscale() {
-    std::string name = "greyscale-ui";
+// The vehicle shop's settings, which give the cards their out-of-stock look.
+const VehicleSelectSettings* shopSettings() {
     const Content* content = DataAndReferencesManager::content.get();
-    if (content != nullptr) {
-        const std::vector<const UISettings*> settings = content->all<UISettings>();
-        if (!settings.empty() && !settings.front()->greyscaleUI.empty()) name = settings.front()->greyscaleUI.name;
+    if (content == nullptr) return nullptr;
+    const std::vector<const VehicleSelectSettings*> all = content->all<VehicleSelectSettings>();
+    return all.empty() ? nullptr : all.front();
+}
+
+void shareStockLook(RocketSelection& strip) {
+    const VehicleSelectSettings* settings = shopSettings();
+    strip.settings = settings;
+    std::string material = "greyscale-ui";
+    if (settings != nullptr) {
+        strip.outOfStockColor = settings->outOfStockColor;
+        if (!settings->greyscaleMaterial.empty()) material = settings->greyscaleMaterial.name;
     }
-    return ShaderLibrary::current().findMaterial(name);
+    strip.greyscaleMaterial = ShaderLibrary::current().findMaterial(material);
 }
 
 // The card the strip clones: the card, its glow, the rocket and the lock.
@@ -143,7 +152,7 @@ RocketSelection& buildStrip(Camera& camera) {
     strip->curveStrength = CURVE_STRENGTH;
     // Cheapest on the left: cards are dealt last record first.
     strip->sortingMode = CurvedSelectionBase::SORTING_MODE::ASCENDING;
-    strip->greyscaleMaterial = greyscale();
+    shareStockLook(*strip);
     if (const Database* db = DataAndReferencesManager::database) {
         const int n = static_cast<int>(db->rockets.size());
         strip->startingCardIndex = n - 1 - startingCard(db->rockets);
@@ -237,7 +246,11 @@ void buildInterface(RocketsShop& shop) {
     stock.gameObject().SetActive(false);
     shop.stockLine = &stock;
 
-    shop.descriptionPopUp = &PopUp::Create(root);
+    PopUp& description = PopUp::Create(root);
+    // Enter or Escape (pad A or B) closes the description before anything behind it.
+    if (Button* ok = description.button.get())
+        keys(ok->gameObject(), {"Return", "Escape", "Backspace"}, {"South", "East"});
+    shop.descriptionPopUp = &description;
 }
 
 }  // namespace

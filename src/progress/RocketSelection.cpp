@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include "foundation/Errors.h"
 #include "level/Database.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
 #include "platform/input/Input.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/ShopItemState.h"
 #include "vehicle/RocketProperties.h"
 
 namespace gr {
@@ -16,15 +19,6 @@ namespace {
 
 // Squared world distance a finger must move before it scrolls the strip.
 constexpr float SWIPE_START = 0.01f;
-
-// The level that unlocks the rocket; a rocket missing from the unlock table
-// counts as never unlocking, so it shows hidden instead of stopping the shop.
-int unlockLevelOf(const RocketProperties& rocket) {
-    const Database* db = DataAndReferencesManager::database;
-    std::int32_t level = 0;
-    if (db != nullptr && db->ItemUnlockLevels.TryGetValue(rocket.name, level)) return level;
-    return std::numeric_limits<int>::max() / 2;
-}
 
 }  // namespace
 
@@ -42,17 +36,21 @@ void RocketSelection::OnDisable() {
     shadeOnSelect_.reset();
 }
 
-void RocketSelection::SetLockState(RocketItem& card, int levelReached, int unlockLevel, int revealWindow) {
-    card.isLocked = levelReached < unlockLevel;
-    card.isMetadataLocked = static_cast<long long>(levelReached) + revealWindow < unlockLevel;
-}
-
 void RocketSelection::SetUpCard(RocketItem& card) {
     const PlayerData* player = DataAndReferencesManager::playerData.get();
     const Database* db = DataAndReferencesManager::database;
-    if (card.properties != nullptr) {
-        SetLockState(card, player != nullptr ? player->LevelReached() : 1, unlockLevelOf(*card.properties),
-                     db != nullptr ? db->levelsBeforeItemMetadataReveal : 0);
+    if (card.properties != nullptr && db != nullptr) {
+        try {
+            const ItemAvailability stock =
+                availabilityOf(card.properties->name, player != nullptr ? player->LevelReached() : 1, *db);
+            card.isLocked = stock.locked;
+            card.isMetadataLocked = stock.locked && !stock.outOfStock;
+        } catch (const KeyNotFoundError& e) {
+            // Content the check should have refused: the rocket shows as unavailable.
+            Log::Error(std::string("the rockets shop: ") + e.what());
+            card.isLocked = true;
+            card.isMetadataLocked = true;
+        }
     }
     if (GameObject* lock = card.lockImage.get()) lock->SetActive(card.isLocked);
     Shade(index);

@@ -18,6 +18,7 @@
 namespace gr {
 
 class Material;
+class VehicleSelectSettings;
 
 class RocketSelection : public CurvedSelectionBase {
 public:
@@ -25,6 +26,9 @@ public:
     float scrollSpeed = 2.0f;
     // Brightness of a card from 1 / (distance to the selected card + 1).
     AnimationCurve blacknessEase = AnimationCurve::Linear(0.0f, 0.15f, 1.0f, 1.0f);
+    // The vehicle shop's settings, which the cards share: the two below are
+    // taken from it when the strip is built.
+    const VehicleSelectSettings* settings = nullptr;
     // Colour of hidden rockets' pictures.
     Color outOfStockColor = Color::black();
     // Material of locked rockets that are already revealed.
@@ -35,6 +39,7 @@ public:
         : CurvedSelectionBase(other),
           scrollSpeed(other.scrollSpeed),
           blacknessEase(other.blacknessEase),
+          settings(other.settings),
           outOfStockColor(other.outOfStockColor),
           greyscaleMaterial(other.greyscaleMaterial) {}
 
@@ -44,8 +49,6 @@ public:
     // Moves the selection one record on or back (arrows, wheel, buttons).
     void Step(int records);
 
-    // The lock state of one card from the player's progress.
-    static void SetLockState(RocketItem& card, int levelReached, int unlockLevel, int revealWindow);
     // The picture colour of an unlocked card `distance` cards from the selected one.
     Color ShadeFor(int distance) const;
 

@@ -117,10 +117,13 @@ void VehicleShop::ProcessSelection(Vehicle& vehicle, int index) {
     const Database* db = DataAndReferencesManager::database;
     const PlayerData* player = DataAndReferencesManager::playerData.get();
     if (record == nullptr || db == nullptr || player == nullptr) return;
-    if (selectedVehiclePrice) selectedVehiclePrice->text = std::to_string(record->price);
-
     selectedState_ =
         shopItemState(player->OwnsVehicle(*record), availabilityOf(record->name, player->LevelReached(), *db));
+    if (selectedVehiclePrice) {
+        selectedVehiclePrice->text = std::to_string(record->price);
+        // An owned vehicle has no price to show, as after its purchase.
+        if (selectedState_ == ShopItemState::Owned) selectedVehiclePrice->transform().setLocalScale(Vector3::zero());
+    }
     if (PopUp* popUp = descriptionPopUp.get()) {
         popUp->SetData(std::string(), descriptionFor(*record, selectedState_), spriteNamed(record->photo.name),
                        nullptr);

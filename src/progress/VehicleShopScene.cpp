@@ -145,11 +145,10 @@ Interface addInterface() {
     ui.name = &W::label(root, "Vehicle Name", "", 84, {0.5f, 1}, {1000, 110}, {0, -48});
     ui.name->fontStyle = FontStyle::Bold;
     ui.name->shrinkToFit = true;
-    GameObject& priceRow = W::rect(root, "Price", {0.5f, 1}, {420, 84}, {0, -160});
-    GameObject& coin = W::rect(priceRow.transform(), "Coin", {0, 0.5f}, {72, 72}, {70, 0});
+    // The coin sits under the price's text, so the two scale away together.
+    ui.price = &W::label(root, "Price", "", 62, {0.5f, 1}, {260, 84}, {80, -160}, TextAnchor::MiddleLeft);
+    GameObject& coin = W::rect(ui.price->transform(), "Coin", {0, 0.5f}, {72, 72}, {-90, 0});
     W::image(coin, "coin").raycastTarget = false;
-    ui.price =
-        &W::label(priceRow.transform(), "Price Text", "", 62, {0, 0.5f}, {260, 84}, {160, 0}, TextAnchor::MiddleLeft);
     ui.price->fontStyle = FontStyle::Bold;
     ui.price->color = GOLD;
     ui.index = &W::label(root, "Vehicle Index", "", 40, {0.5f, 1}, {300, 56}, {0, -244});

@@ -1,6 +1,10 @@
 #include "ui/HomeScene.h"
 
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/SoundManager.h"
@@ -175,6 +179,16 @@ void addResetData() {
     reset.gameObject().AddComponent<ResetDataButton>()->popUp = &notice;
 }
 
+// Once per run, when the save cannot be written: says so before the player
+// earns anything that would be lost.
+void addSaveNotice() {
+    const std::optional<std::string> notice = std::exchange(DataAndReferencesManager::saveNotice, std::nullopt);
+    if (!notice) return;
+    Canvas& canvas = W::canvas("Save Notice Canvas", 2);
+    PopUp::Create(canvas.transform())
+        .Show(std::string("PROGRESS NOT SAVED"), *notice, W::sprite("icon-lock"), std::function<void()>());
+}
+
 }  // namespace
 
 void HomeScene::Register(Engine& engine) {
@@ -187,7 +201,10 @@ void HomeScene::Register(Engine& engine) {
     if (const Database* db = DataAndReferencesManager::database; db != nullptr && !db->settingsScene.empty()) {
         standIns.emplace_back(db->settingsScene, "SETTINGS");
     }
-    for (const auto& [scene, title] : standIns) {
+    for (const auto& standIn : standIns) {
+        // Named copies, not a structured binding: the lambda below keeps the title.
+        const std::string& scene = standIn.first;
+        const std::string title = standIn.second;
         if (engine.hasScene(scene)) continue;
         const bool settings = title == "SETTINGS";
         engine.registerScene(scene, [title, settings](Scene&) {
@@ -205,6 +222,7 @@ void HomeScene::Build() {
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     addWorld();
     addInterface();
+    addSaveNotice();
     SceneFader::AddToScene();
 }
 

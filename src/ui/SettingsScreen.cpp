@@ -67,6 +67,13 @@ GameObject& card(Transform& root, const char* name, float x, const char* title) 
     return box;
 }
 
+// The frame the keyboard's focus shows, round the whole of `holder`.
+void focusFrame(GameObject& holder) {
+    GameObject& frame = W::fill(holder.transform(), "Frame");
+    frame.GetComponent<RectTransform>()->sizeDelta = {16, 16};
+    W::image(frame, "focus-frame", UIImage::Type::Sliced).raycastTarget = false;
+}
+
 // A row of a card: its focus highlight, a caption on the left and, when
 // given, a small hint under it.
 struct Row {
@@ -82,6 +89,7 @@ Row row(GameObject& cardObject, const char* name, int index, const std::string& 
     UIImage& glowImage = W::image(glow, "panel", UIImage::Type::Sliced);
     glowImage.color = FOCUS;
     glowImage.raycastTarget = false;
+    focusFrame(glow);
     glow.SetActive(false);
     const float captionY = hint != nullptr ? 14 : 0;
     Text& text = W::label(r.transform(), "Caption", caption, LABEL_SIZE, {0, 0.5f}, {440, 64}, {28, captionY},
@@ -216,10 +224,8 @@ void SettingsScreen::Build() {
     // The focus highlights of the two wide buttons fill their own plates.
     auto buttonFocus = [](Button& b) {
         GameObject& glow = W::fill(b.transform(), "Focus");
-        UIImage& image = W::image(glow, "panel", UIImage::Type::Sliced);
-        image.color = FOCUS;
-        image.raycastTarget = false;
-        glow.GetComponent<RectTransform>()->sizeDelta = {36, 36};
+        glow.GetComponent<RectTransform>()->sizeDelta = {28, 28};
+        focusFrame(glow);
         glow.SetActive(false);
         return &glow;
     };

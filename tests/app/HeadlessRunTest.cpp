@@ -242,6 +242,8 @@ TEST_F(HeadlessRunTest, ABadScriptOrReportPlaceStopsTheRunBeforeItStarts) {
         {"report folder missing", "", (dir / "none" / "r.json").string(),
          "gravity-rover: --report " + (dir / "none" / "r.json").string() + ": there is no folder " +
              (dir / "none").string() + "\n"},
+        {"report is a folder", "", dir.string(),
+         "gravity-rover: --report " + dir.string() + ": that is a folder; name a file for the report\n"},
         {"level 0", "", "", "gravity-rover: --level: 0 is not a level; levels are 1 to ", 0},
         {"level past the last", "", "", "gravity-rover: --level: 1000 is not a level; levels are 1 to ", 1000},
     };

@@ -25,6 +25,8 @@
 #include "content/AssetCatalog.h"
 #include "content/ContentLoader.h"
 #include "content/JsonDocument.h"
+#include "platform/ads/Advertising.h"
+#include "platform/ads/SimulatedAdvertising.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
@@ -95,6 +97,13 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     EXPECT_GE(counters["diamondsTotal"].get<int>(), 1);
     EXPECT_EQ(counters["diamondsCollected"], counters["diamondsTotal"]) << first.dump(1);
     EXPECT_EQ(first["player"]["levelReached"], 2);
+    // The run sounded: the pick-ups, the portal, the pause button's clicks and a track.
+    const Json& started = first["audio"]["started"];
+    for (const char* sound : {"Coin", "DiamondPickedUp", "PortalUnlocked", "PortalAbsorbing", "ButtonClick"}) {
+        EXPECT_GE(started.value(sound, 0), 1) << sound << " in " << first["audio"].dump();
+    }
+    EXPECT_EQ(started.size(), 14u);
+    EXPECT_FALSE(first["audio"]["tracks"].empty());
 
     const std::optional<PlayerData> saved = savedPlayer();
     ASSERT_TRUE(saved.has_value()) << "no readable player record in " << dataDir();
@@ -107,6 +116,24 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     const Json second = playScript();
     EXPECT_EQ(second["stateHash"], first["stateHash"]);
     EXPECT_EQ(second, first) << "the same script on a fresh save plays the same run";
+}
+
+// The same win, and the end screen's offer to double the bonus taken (an
+// advertisement network that always has one loaded): the run stops after
+// the doubled bonus is paid, and the report and the save both hold it.
+TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferIsPaidBeforeTheRunStops) {
+    const Json single = playScript();
+    SimulatedAdvertising ads;
+    Advertising::setCurrent(&ads);
+    const Json doubled = playScript("level-01-double.json");
+    Advertising::setCurrent(nullptr);
+    ASSERT_TRUE(doubled.is_object()) << "no report written";
+    EXPECT_EQ(ads.shown, 1) << doubled.dump(1);
+    EXPECT_TRUE(doubled["skipped"].empty()) << doubled["skipped"].dump();
+    EXPECT_GT(doubled["player"]["coins"].get<int>(), single["player"]["coins"].get<int>()) << doubled.dump(1);
+    const std::optional<PlayerData> saved = savedPlayer();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(doubled["player"]["coins"], saved->Coins());
 }
 
 // The same win, then the end screen's next-level button: the run goes on

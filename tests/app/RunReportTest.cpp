@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/RunReport.h"
@@ -247,31 +252,142 @@ TEST(RunReportJsonTest, TheStateHashIsStableAndChangesWithAnyCounterOrThePose) {
     }
 }
 
-TEST(RunReportJsonTest, TheReportIsWrittenWholeToItsFileOrToTheStream) {
-    const fs::path dir = fs::temp_directory_path() / ("gr-run-report-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+class RunReportFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("gr-run-report-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string read(const fs::path& file) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::size_t entries(const fs::path& folder) {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    fs::path dir;
     const Json report = RunReport::toJson(fullFacts());
+    const std::string text = report.dump(2) + "\n";
+};
+
+TEST_F(RunReportFileTest, AFileIsReplacedWholeAndKeepsItsPermissionsAndTheStreamTakesDash) {
     const fs::path file = dir / "report.json";
     std::ofstream(file) << "an older report";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     std::ostringstream out;
     RunReport::write(report, file.string(), out);
     EXPECT_TRUE(out.str().empty());
-    std::ifstream in(file);
-    EXPECT_EQ(Json::parse(in), report);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary file is left";
+    EXPECT_EQ(read(file), text);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(entries(dir), 1u) << "no temporary file is left";
+
+    const fs::path fresh = dir / "new.json";
+    RunReport::write(report, fresh.string(), out);
+    EXPECT_EQ(read(fresh), text);
 
     RunReport::write(report, "-", out);
     EXPECT_EQ(Json::parse(out.str()), report);
+}
 
-    const std::string nowhere = (dir / "no-folder" / "report.json").string();
-    try {
-        RunReport::write(report, nowhere, out);
-        FAIL() << "no error";
-    } catch (const GameError& e) {
-        EXPECT_EQ(std::string(e.what()), nowhere + ": cannot write the report there");
+TEST_F(RunReportFileTest, ASymbolicLinkStaysALinkAndItsTargetGetsTheReport) {
+    fs::create_directories(dir / "elsewhere");
+    const fs::path target = dir / "elsewhere" / "latest.json";
+    std::ofstream(target) << "an older report";
+    const fs::path link = dir / "report.json";
+    fs::create_symlink(fs::path("elsewhere") / "latest.json", link);
+    std::ostringstream out;
+    RunReport::write(report, link.string(), out);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read(target), text);
+    EXPECT_EQ(entries(dir / "elsewhere"), 1u) << "no temporary file is left";
+
+    // A link to a file still to be made makes it.
+    const fs::path dangling = dir / "dangling.json";
+    fs::create_symlink(dir / "elsewhere" / "made.json", dangling);
+    RunReport::write(report, dangling.string(), out);
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(read(dir / "elsewhere" / "made.json"), text);
+}
+
+TEST_F(RunReportFileTest, APipeIsWrittenInPlaceAndStaysAPipe) {
+    const fs::path fifo = dir / "report.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    EXPECT_EQ(RunReport::checkPlace(fifo.string()), "") << "checked without opening: no reader waits yet";
+    std::string received;
+    std::thread reader([&] { received = read(fifo); });
+    std::ostringstream out;
+    RunReport::write(report, fifo.string(), out);
+    reader.join();
+    EXPECT_EQ(received, text);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(entries(dir), 1u);
+}
+
+TEST_F(RunReportFileTest, ADeviceIsWrittenInPlaceAndStaysADevice) {
+    // A node like /dev/null (character device 1, 3): the run as root must
+    // not replace the system's own with a file.
+    const fs::path device = dir / "null";
+    if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        GTEST_SKIP() << "cannot make a device node here (" << std::strerror(errno)
+                     << "); run the tests as root to check writing a report to a device";
     }
-    fs::remove_all(dir);
+    EXPECT_EQ(RunReport::checkPlace(device.string()), "");
+    std::ostringstream out;
+    RunReport::write(report, device.string(), out);
+    struct stat st {};
+    ASSERT_EQ(::stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "still a character device";
+    EXPECT_EQ(st.st_rdev, makedev(1, 3));
+    EXPECT_EQ(entries(dir), 1u);
+
+    // Through a link too.
+    const fs::path link = dir / "report.json";
+    fs::create_symlink(device, link);
+    RunReport::write(report, link.string(), out);
+    ASSERT_EQ(::stat(device.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_F(RunReportFileTest, APlaceThatCannotTakeAReportIsNamedBeforeTheRunAndAtTheWrite) {
+    std::ofstream(dir / "plain") << "x";
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    fs::create_symlink(dir / "none" / "r.json", dir / "lost");
+    struct Case {
+        fs::path path;
+        std::string problem;
+    };
+    const std::vector<Case> bad = {
+        {dir, "that is a folder; name a file for the report"},
+        {dir / "none" / "r.json", "there is no folder " + (dir / "none").string()},
+        {dir / "plain" / "r.json", (dir / "plain").string() + " is not a folder"},
+        {dir / "loop-a", "its symbolic links lead round in a circle"},
+        {dir / "lost", "there is no folder " + (dir / "none").string()},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.path.string());
+        EXPECT_EQ(RunReport::checkPlace(c.path.string()), c.problem);
+        std::ostringstream out;
+        try {
+            RunReport::write(report, c.path.string(), out);
+            ADD_FAILURE() << "no error";
+        } catch (const GameError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.path.string() + ": cannot write the report there (", 0), 0u)
+                << e.what();
+        }
+    }
+    for (const std::string& good : {std::string("-"), (dir / "plain").string(), (dir / "new.json").string()}) {
+        EXPECT_EQ(RunReport::checkPlace(good), "") << good;
+    }
 }
 
 }  // namespace

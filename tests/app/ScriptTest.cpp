@@ -43,7 +43,7 @@ TEST(ScriptTest, ReadsEveryActionInTimeOrder) {
     EXPECT_TRUE(Script::parse(R"({"events": []})", "s.json").events().empty());
     EXPECT_EQ(Script::parse(R"({"events": [{"t": 604800, "do": "tap"}]})", "s.json").events()[0].t, 604800.0)
         << "a week is the longest run";
-    EXPECT_FALSE(e[0].point) << "a tap without a point is at the centre";
+    EXPECT_FALSE(e[0].x || e[0].y) << "a tap without a point is at the centre";
 }
 
 TEST(ScriptTest, ReadsMenuClicksAndTapsAtAPoint) {
@@ -56,13 +56,13 @@ TEST(ScriptTest, ReadsMenuClicksAndTapsAtAPoint) {
     EXPECT_EQ(e[0].action, ScriptAction::Click);
     EXPECT_EQ(e[0].button, "Buy Button");
     EXPECT_EQ(to_string(ScriptAction::Click), "click");
-    ASSERT_TRUE(e[1].point);
-    EXPECT_FLOAT_EQ(e[1].point->x, 0.25f);
-    EXPECT_FLOAT_EQ(e[1].point->y, 1.0f);
+    EXPECT_EQ(e[1].x, 0.25);
+    EXPECT_EQ(e[1].y, 1.0);
 }
 
 TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
-    const std::string actions = "(press, release, tap, pause, resume, giveup, next, revive, double, click)";
+    const std::string actions =
+        "(press, release, tap, pause, resume, giveup, next, revive, double, click, move, scroll, releaseall)";
     struct Case {
         const char* what;
         std::string text;
@@ -105,7 +105,7 @@ TEST(ScriptTest, EveryProblemNamesTheFileAndTheEntry) {
         {"control where none is taken", R"({"events": [{"t": 1, "do": "tap", "control": "left"}]})",
          "s.json: events[0].control: tap takes no control"},
         {"unknown field", R"({"events": [{"t": 1, "do": "tap", "contol": "left"}]})",
-         "s.json: events[0].contol: unknown field (t, do, control, button, x, y)"},
+         "s.json: events[0].contol: unknown field (t, do, control, button, key, finger, mouse, x, y, dx, dy)"},
         {"click without a button", R"({"events": [{"t": 1, "do": "click"}]})",
          "s.json: events[0].button: missing; click needs the object name or caption of a button"},
         {"click with an empty name", R"({"events": [{"t": 1, "do": "click", "button": ""}]})",
@@ -132,7 +132,7 @@ TEST(ScriptTest, AllProblemsAreListedTogether) {
     EXPECT_EQ(problemsOf(R"({"events": [{"t": -1, "do": "fly"}, {"do": "press", "control": "up"}]})"),
               "s.json: events[0].t: -1 is negative; times count from 0\n"
               "s.json: events[0].do: unknown action \"fly\" (press, release, tap, pause, resume, giveup, next, "
-              "revive, double, click)\n"
+              "revive, double, click, move, scroll, releaseall)\n"
               "s.json: events[1].t: missing (seconds of unscaled time since the first scene loaded)\n"
               "s.json: events[1].control: unknown control \"up\" (left, right, rockets)");
 }

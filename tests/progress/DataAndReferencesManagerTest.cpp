@@ -30,8 +30,10 @@ public:
         rows_.writeRaw(key, stored);
     }
     std::string location() const override { return "counting store"; }
+    std::optional<std::string> writeProblem() const override { return problem; }
 
     int writes = 0;
+    std::optional<std::string> problem;  // as a store that cannot write says
 
 private:
     MemorySaveStore rows_;
@@ -49,6 +51,19 @@ protected:
     std::shared_ptr<const Content> content = test::loadMinimalContent();
     std::shared_ptr<CountingStore> store = std::make_shared<CountingStore>(warnings.sink());
 };
+
+TEST_F(DataAndReferencesManagerTest, AStoreThatCannotWriteLeavesANoticeForTheScreen) {
+    start();
+    EXPECT_FALSE(Manager::saveNotice) << "saves are kept";
+    Manager::unload();
+    store->problem = "progress is not being saved: the save folder /x is read-only";
+    start();
+    ASSERT_TRUE(Manager::saveNotice);
+    EXPECT_NE(Manager::saveNotice->find("nothing you earn in this run is kept"), std::string::npos)
+        << *Manager::saveNotice;
+    Manager::AddCoins(3);  // the run plays on
+    EXPECT_EQ(Manager::playerData->Coins(), 3);
+}
 
 TEST_F(DataAndReferencesManagerTest, FreshInstallOwnsTheFirstVehicleWithTheFirstRocketOnEveryMount) {
     start();

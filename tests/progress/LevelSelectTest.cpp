@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppScenes.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "platform/graphics/Material.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/LevelSelectManager.h"
+#include "progress/RocketsShop.h"
 #include "progress/ShopScreensFixture.h"
 #include "ui/MenuNavigation.h"
 
@@ -129,11 +131,41 @@ TEST_F(LevelSelectTest, TheFocusStartsOnTheNewestLevelAndKeysWalkAndPressIt) {
     EXPECT_EQ(screens.gameSceneLoads, 1);
 }
 
+TEST_F(LevelSelectTest, TheGamepadWalksAndPressesLikeTheKeys) {
+    screens.player().setLevelReached(3);
+    open();
+    screens.pad(GamepadButton::DPadLeft);
+    screens.pad(GamepadButton::DPadLeft);
+    EXPECT_EQ(manager->focus->focused(), 0);
+    screens.pad(GamepadButton::South);
+    screens.tick(5);
+    EXPECT_EQ(LevelManager::level, &level(1));
+    EXPECT_EQ(screens.gameSceneLoads, 1);
+}
+
 TEST_F(LevelSelectTest, EscapeGoesBackHome) {
     open();
     screens.key(KeyCode::Escape);
     screens.tick(5);
     EXPECT_EQ(screens.homeLoads, 1);
+}
+
+// The game registers the real screens under the names the home screen and
+// the end screen's buttons load, not the stand-ins.
+TEST(LevelSelectRegistration, TheGameLoadsTheseScreensUnderTheNamesItsButtonsUse) {
+    test::ShippedProgress progress;
+    const test::BuiltArt art(test::BUILT_CONTENT);
+    TemplateLibrary templates;
+    Engine engine;
+    InputSystem::current();
+    UISystem::current();
+    AppScenes::registerAll(engine, templates);
+    engine.loadScene(HomeScene::LEVEL_SELECT, LoadSceneMode::Single);
+    engine.processPendingLoads();
+    EXPECT_NE(FindObjectOfType<LevelSelectManager>(), nullptr);
+    engine.loadScene(HomeScene::ROCKET_SELECT, LoadSceneMode::Single);
+    engine.processPendingLoads();
+    EXPECT_NE(FindObjectOfType<RocketsShop>(), nullptr);
 }
 
 TEST(LevelSelectPages, PagesTakeTheColumnsThatFitAndAtMostTheRowsAllowed) {

@@ -210,6 +210,11 @@ TEST_F(RocketsShopTest, ATapOnTheSelectedCardShowsItsDescription) {
     screens.tick(20);
     EXPECT_TRUE(shop->descriptionPopUp->panel->activeInHierarchy());
     EXPECT_EQ(shop->selectedRocket, &rocket(0)) << "the tap did not move the strip";
+    // Escape closes the description and stays in the shop.
+    screens.key(KeyCode::Escape);
+    screens.tick(20);
+    EXPECT_FALSE(shop->descriptionPopUp->panel->activeInHierarchy());
+    EXPECT_EQ(screens.homeLoads, 0);
 }
 
 TEST_F(RocketsShopTest, TheDisplayShowsOneSlotPerMountWithTheFittedRockets) {
@@ -328,6 +333,45 @@ TEST_F(RocketsShopTest, ATapOnAMountBuysThroughTheScreenAndKeysWorkTheWholeShop)
     screens.key(KeyCode::Escape);
     screens.tick(5);
     EXPECT_EQ(screens.homeLoads, 1);
+}
+
+}  // namespace
+}  // namespace gr
+
+namespace gr {
+namespace {
+
+// The end screen's new-rocket badge lights only when the shop has a better
+// rocket in stock that the player can pay for. A rocket that unlocks at the
+// very level reached is in stock in the shop but does not light the badge
+// yet; one level later it does.
+TEST_F(RocketsShopTest, TheNewRocketBadgeAgreesWithWhatTheShopOffers) {
+    struct Case {
+        int levelReached;
+        std::int32_t coins;
+        bool badge;
+    };
+    for (const Case c : {Case{1, 0, false}, Case{1, 5000, false}, Case{2, 500, false}, Case{3, 499, false},
+                         Case{3, 500, true}, Case{5, 1200, true}, Case{7, 100000, true}}) {
+        SCOPED_TRACE("level " + std::to_string(c.levelReached) + ", " + std::to_string(c.coins) + " coins");
+        PlayerData& player = screens.player();
+        player.setLevelReached(c.levelReached);
+        player.setCoins(c.coins);
+        EXPECT_EQ(screens.db().CanBuyAnyBetterRocket(player), c.badge);
+        open();
+        bool offered = false;
+        for (int i = 0; i < strip->Size(); ++i) {
+            const RocketItem& card = cardOf(i);
+            offered = offered || (!card.isLocked && card.properties->price <= c.coins && card.properties->price > 0);
+        }
+        // Every lit badge leads to a rocket the shop sells; the one case the
+        // shop sells a better rocket with the badge off is the level it unlocks at.
+        if (c.badge) {
+            EXPECT_TRUE(offered);
+        } else if (offered) {
+            EXPECT_EQ(c.levelReached, 2);
+        }
+    }
 }
 
 }  // namespace

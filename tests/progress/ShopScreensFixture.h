@@ -124,6 +124,13 @@ public:
         InputSystem::current().push(InputEvent::keyEvent(code, false));
         tick();
     }
+    // A gamepad button pressed for a frame and let go.
+    void pad(GamepadButton button) {
+        InputSystem::current().push(InputEvent::gamepadButton(button, true));
+        tick();
+        InputSystem::current().push(InputEvent::gamepadButton(button, false));
+        tick();
+    }
     // A finger down at one point and up at another, moving in `steps` frames.
     void swipe(Vector2 from, Vector2 to, int steps = 6) {
         InputSystem& input = InputSystem::current();

@@ -13,6 +13,7 @@
 #include "progress/LevelSelectManager.h"
 #include "progress/RocketsShop.h"
 #include "progress/ShopScreensFixture.h"
+#include "ui/PopUp.h"
 
 namespace gr {
 namespace {
@@ -31,30 +32,44 @@ int count(const Image& shot, int cx, int cy, int half, bool (*test)(Color)) {
     return n;
 }
 
-// A hidden window for the screens of one test; it outlives their engine.
+// A hidden window for the pictures of one test; it outlives their engines.
 class Shots {
 public:
-    explicit Shots(int width) : width_(width) { window_ = test::openOffscreenWindow(width, 1080, whyNot); }
+    using Step = std::function<void(test::ShopScreens&)>;
+
+    explicit Shots(int width, std::filesystem::path content = test::BUILT_CONTENT)
+        : width_(width), content_(std::move(content)) {
+        window_ = test::openOffscreenWindow(width, 1080, whyNot);
+    }
     bool ok() const { return window_ != nullptr; }
-    // Opens `scene` on `screens`, runs `drive`, draws it and saves it as picture-WxH.png.
-    Image draw(test::ShopScreens& screens, const std::string& scene, const std::string& picture,
-               const std::function<void()>& drive = nullptr) {
-        if (gl_ == nullptr) gl_ = &test::addOffscreenGraphics(screens.engine, *window_, *screens.art.shaders);
-        screens.open(scene, 150);
-        if (drive) drive();
+
+    // Sets the player up, opens `scene` and runs `drive` (all without
+    // drawing, which is slow), then draws two frames, saves the picture as
+    // picture-WxH.png and runs `check` on the picture while the screen lives.
+    void draw(const std::string& scene, const std::string& picture, const Step& setUp, const Step& drive,
+              const std::function<void(test::ShopScreens&, const Image&)>& check) {
+        test::ShopScreens screens(width_, 1080, content_);
+        if (setUp) setUp(screens);
+        // The strip deals its cards for a second; the level select is ready at once.
+        screens.open(scene, scene == RocketSelectScene::NAME ? 75 : 3);
+        if (drive) drive(screens);
+        GlRenderDevice& gl = test::addOffscreenGraphics(screens.engine, *window_, *screens.art.shaders);
         screens.tick(2);
-        gl_->finish();
-        Image shot = gl_->readScreen();
+        gl.finish();
+        const Image shot = gl.readScreen();
         shot.savePng(fs::path(GR_BUILD_DIR) / (picture + "-" + std::to_string(width_) + "x1080.png"));
-        return shot;
+        ASSERT_EQ(shot.width(), width_);
+        if (check) check(screens, shot);
     }
     std::string whyNot;
 
 private:
     int width_;
+    std::filesystem::path content_;
     std::unique_ptr<Window> window_;
-    GlRenderDevice* gl_ = nullptr;
 };
+
+Rect screenRect(const LevelButton& button) { return button.GetComponent<RectTransform>()->frame().screenBounds(); }
 
 class ShopScreensPictureTest : public ::testing::TestWithParam<int> {};
 
@@ -62,66 +77,89 @@ TEST_P(ShopScreensPictureTest, TheRocketsShopShowsItsStripThenTheVehicleWithItsM
     const int width = GetParam();
     Shots shots(width);
     if (!shots.ok()) GTEST_SKIP() << shots.whyNot;
-    test::ShopScreens screens(width, 1080);
-    const Image strip = shots.draw(screens, RocketSelectScene::NAME, "rockets-shop");
-    EXPECT_GT(count(strip, width / 2 - 150, 1080 - 114, 20, green), 600) << "the fit button under the strip";
-    EXPECT_GT(count(strip, width / 2 - 110, 1080 - 244, 30, gold), 200) << "the coin of the price";
-
-    screens.player().setCoins(800);
-    screens.player().setLevelReached(2);
-    const Image shown = shots.draw(screens, RocketSelectScene::NAME, "rockets-shop-vehicle", [&] {
-        RocketsShop* shop = FindObjectOfType<RocketsShop>();
-        shop->NextRocket();
-        screens.tick(60);
-        shop->OpenVehicleDisplay();
+    shots.draw(RocketSelectScene::NAME, "rockets-shop", nullptr, nullptr, [&](test::ShopScreens&, const Image& shot) {
+        EXPECT_GT(count(shot, width / 2 - 150, 1080 - 114, 20, green), 600) << "the fit button under the strip";
+        EXPECT_GT(count(shot, width / 2 - 110, 1080 - 244, 30, gold), 200) << "the coin of the price";
     });
-    EXPECT_GT(count(shown, width / 2 - 150, 1080 - 114, 20, green), 600) << "the buy button";
+    const auto booster = [](test::ShopScreens& screens) {
+        screens.player().setCoins(800);
+        screens.player().setLevelReached(2);
+    };
+    shots.draw(
+        RocketSelectScene::NAME, "rockets-shop-vehicle", booster,
+        [](test::ShopScreens& screens) {
+            RocketsShop* shop = FindObjectOfType<RocketsShop>();
+            shop->NextRocket();
+            screens.tick(60);
+            shop->OpenVehicleDisplay();
+        },
+        [&](test::ShopScreens&, const Image& shot) {
+            EXPECT_GT(count(shot, width / 2 - 150, 1080 - 114, 20, green), 600) << "the buy button";
+        });
+    shots.draw(
+        RocketSelectScene::NAME, "rockets-shop-description", booster,
+        [](test::ShopScreens& screens) {
+            RocketsShop* shop = FindObjectOfType<RocketsShop>();
+            RocketsShop::InvokeOnRocketClicked(*shop->selectedRocket);
+            screens.tick(30);
+        },
+        [](test::ShopScreens&, const Image&) {
+            EXPECT_TRUE(FindObjectOfType<RocketsShop>()->descriptionPopUp->panel->activeInHierarchy());
+        });
 }
 
 TEST_P(ShopScreensPictureTest, TheLevelSelectShowsTheWonLevelsStarsAndTheNextLevelFocused) {
     const int width = GetParam();
     Shots shots(width);
     if (!shots.ok()) GTEST_SKIP() << shots.whyNot;
-    test::ShopScreens screens(width, 1080);
-    screens.player().TryUpdateLevelStars(*screens.db().levels[0], 3);
-    screens.player().setLevelReached(2);
-    const Image shot = shots.draw(screens, LevelSelectScene::NAME, "level-select");
-    LevelSelectManager* manager = FindObjectOfType<LevelSelectManager>();
-    ASSERT_NE(manager, nullptr);
-    // Level 1's stars, in gold, along its tile's foot; level 2's focus frame.
-    const Rect one = manager->Buttons()[0]->GetComponent<RectTransform>()->frame().screenBounds();
-    EXPECT_GT(count(shot, static_cast<int>(one.x + one.width * 0.5f), 1080 - static_cast<int>(one.y), 60, gold), 500);
-    const Rect two = manager->Buttons()[1]->GetComponent<RectTransform>()->frame().screenBounds();
-    EXPECT_GT(count(shot, static_cast<int>(two.x + two.width * 0.5f), 1080 - static_cast<int>(two.y + two.height) - 6,
-                    8, gold),
-              20)
-        << "the focus frame over level 2";
+    const auto wonLevelOne = [](test::ShopScreens& screens) {
+        screens.player().TryUpdateLevelStars(*screens.db().levels[0], 3);
+        screens.player().setLevelReached(2);
+    };
+    shots.draw(LevelSelectScene::NAME, "level-select", wonLevelOne, nullptr, [](test::ShopScreens&, const Image& shot) {
+        LevelSelectManager* manager = FindObjectOfType<LevelSelectManager>();
+        ASSERT_NE(manager, nullptr);
+        // Level 1's stars, in gold, along its tile's foot; level 2's focus frame.
+        const Rect one = screenRect(*manager->Buttons()[0].get());
+        EXPECT_GT(count(shot, static_cast<int>(one.x + one.width * 0.5f), 1080 - static_cast<int>(one.y), 60, gold),
+                  500);
+        const Rect two = screenRect(*manager->Buttons()[1].get());
+        EXPECT_GT(count(shot, static_cast<int>(two.x + two.width * 0.5f),
+                        1080 - static_cast<int>(two.y + two.height) - 6, 8, gold),
+                  20)
+            << "the focus frame over level 2";
+    });
 }
 
 TEST_P(ShopScreensPictureTest, ThirtyLevelsLayOutInPagesThatFitTheScreen) {
     const int width = GetParam();
-    Shots shots(width);
-    if (!shots.ok()) GTEST_SKIP() << shots.whyNot;
     const fs::path content = test::contentWithLevels(30);
     {
-        test::ShopScreens screens(width, 1080, content);
-        screens.player().setLevelReached(14);
-        shots.draw(screens, LevelSelectScene::NAME, "level-select-30");
-        LevelSelectManager* manager = FindObjectOfType<LevelSelectManager>();
-        ASSERT_NE(manager, nullptr);
-        ASSERT_EQ(manager->Buttons().size(), 30u);
-        const int perPage = manager->columns * manager->rows;
-        EXPECT_EQ(manager->PageCount(), (30 + perPage - 1) / perPage);
-        EXPECT_EQ(manager->CurrentPage(), 13 / perPage) << "the page of the newest level";
-        // Every button of the page lies on the screen, clear of the title.
-        for (int i = manager->CurrentPage() * perPage; i < std::min(30, (manager->CurrentPage() + 1) * perPage); ++i) {
-            const Rect r =
-                manager->Buttons()[static_cast<std::size_t>(i)]->GetComponent<RectTransform>()->frame().screenBounds();
-            EXPECT_GE(r.x, 0.0f);
-            EXPECT_LE(r.x + r.width, static_cast<float>(width));
-            EXPECT_GE(r.y, 40.0f);
-            EXPECT_LE(r.y + r.height, 1080.0f - 220.0f);
+        Shots shots(width, content);
+        if (!shots.ok()) {
+            fs::remove_all(content);
+            GTEST_SKIP() << shots.whyNot;
         }
+        shots.draw(
+            LevelSelectScene::NAME, "level-select-30",
+            [](test::ShopScreens& screens) { screens.player().setLevelReached(14); }, nullptr,
+            [&](test::ShopScreens&, const Image&) {
+                LevelSelectManager* manager = FindObjectOfType<LevelSelectManager>();
+                ASSERT_NE(manager, nullptr);
+                ASSERT_EQ(manager->Buttons().size(), 30u);
+                const int perPage = manager->columns * manager->rows;
+                EXPECT_EQ(manager->PageCount(), (30 + perPage - 1) / perPage);
+                EXPECT_EQ(manager->CurrentPage(), 13 / perPage) << "the page of the newest level";
+                // Every button of the page lies on the screen, clear of the title.
+                const int first = manager->CurrentPage() * perPage;
+                for (int i = first; i < std::min(30, first + perPage); ++i) {
+                    const Rect r = screenRect(*manager->Buttons()[static_cast<std::size_t>(i)].get());
+                    EXPECT_GE(r.x, 0.0f);
+                    EXPECT_LE(r.x + r.width, static_cast<float>(width));
+                    EXPECT_GE(r.y, 40.0f);
+                    EXPECT_LE(r.y + r.height, 1080.0f - 220.0f);
+                }
+            });
     }
     fs::remove_all(content);
 }

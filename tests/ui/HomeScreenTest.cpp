@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "content/ContentLoader.h"
 #include "level/LevelFixture.h"
 #include "platform/engine/Engine.h"
 #include "platform/graphics/GlRenderDevice.h"
@@ -24,6 +23,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "ui/HomeScene.h"
 #include "ui/SceneFader.h"
+#include "ui/ShippedScreenTest.h"
 
 namespace gr {
 namespace {
@@ -37,16 +37,7 @@ bool bluest(Color c) { return c.b > c.r + 0.3f && c.b > c.g + 0.1f; }
 bool greenest(Color c) { return c.g > c.r + 0.25f && c.g > c.b + 0.25f; }
 bool purplest(Color c) { return c.b > c.r + 0.2f && c.r > c.g + 0.1f; }
 
-class HomeScreenTest : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        test::resetLevelState();
-        ContentLoadResult loaded = loadContentDirectory(CONTENT);
-        ASSERT_TRUE(loaded.problems.empty()) << loaded.problems.text();
-        DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<MemorySaveStore>());
-    }
-    void TearDown() override { test::resetLevelState(); }
-};
+class HomeScreenTest : public test::ShippedScreenTest {};
 
 TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhoneShape) {
     const int width = GetParam();

@@ -13,24 +13,33 @@ namespace {
 constexpr float REACH_HEIGHT = 1.3f;
 // Distance kept from planets (beyond their surface) and black holes when flying past.
 constexpr float PLANET_CLEARANCE = 2.2f;
-constexpr float BLACK_HOLE_CLEARANCE = 3.5f;
+constexpr float BLACK_HOLE_CLEARANCE = 4.0f;
+constexpr float ASTEROID_CLEARANCE = 2.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
 // Within this of the target's planet the bot stops flying and lands.
-constexpr float LANDING_DISTANCE = 3.5f;
+constexpr float LANDING_DISTANCE = 3.0f;
+// Height above a planet of the point from which the bot lands on a target on its surface.
+constexpr float HOVER_HEIGHT = 2.5f;
 // The rockets fire while the roof points within this of the way to go.
 constexpr float THRUST_CONE = 45.0f;
 // On the ground: the nose may pitch this far from the planet's up before the
 // bot lets go of the drive button.
 constexpr float PITCH_LIMIT = 30.0f;
-// With a wheel up and tilted further than this, the bot turns level first.
-constexpr float LEVEL_TOLERANCE = 6.0f;
+// With a wheel up and tipped further than this the drive buttons turn the
+// body (VehicleController::DRIVE_ON_SOME_WHEELS_TILT), so the bot turns level first.
+constexpr float TIPPED = 50.0f;
 constexpr float STUCK_SPEED = 0.35f;
 constexpr double STUCK_SECONDS = 1.2;
 constexpr double PULSE_SECONDS = 0.2;
 constexpr double RECOVER_SECONDS = 1.0;
 constexpr double PULSE_PAUSE = 1.0;
+constexpr double FLIP_SECONDS = 0.4;
+// Closer than this to a surface and slower than this, with no wheel down, the
+// vehicle lies on the ground.
+constexpr float RESTING_DISTANCE = 1.3f;
+constexpr float RESTING_SPEED = 2.5f;
 constexpr float PI = 3.14159265f;
 
 Vector2 upOf(float rotation) {
@@ -79,6 +88,11 @@ const PlanetView* nearestSurface(const std::vector<PlanetView>& planets, Vector2
 }
 
 BotControls BotBrain::decide(const BotView& view) {
+    if (!view.rocketsFlipped) {
+        flippedSince_ = -1;
+    } else if (flippedSince_ < 0) {
+        flippedSince_ = view.time;
+    }
     if (!view.target) {
         mode_ = "wait";
         return {};
@@ -93,7 +107,7 @@ BotControls BotBrain::decide(const BotView& view) {
         mode_ = "pulse";
         return {false, false, true};
     }
-    if (view.wheelsOnGround > 0 && view.time >= recoverUntil_) return onGround(view, *under);
+    if ((view.wheelsOnGround > 0 || view.overturned) && view.time >= recoverUntil_) return onGround(view, *under);
     stuckSince_ = -1;
     return inAir(view);
 }
@@ -122,7 +136,8 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
     // vehicle off the ground, then it turns upright in the air.
     if (view.overturned || std::fabs(tilt) > 120.0f) {
         mode_ = "overturned";
-        if (view.rocketsFlipped && view.time - lastPulse_ > PULSE_PAUSE) {
+        // The rockets take a moment to turn over; a pulse before that pushes sideways.
+        if (view.rocketsFlipped && view.time - flippedSince_ > FLIP_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
             lastPulse_ = view.time;
             pulseUntil_ = view.time + PULSE_SECONDS;
             recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
@@ -130,11 +145,11 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         }
         return turnTowards(view, n, 10.0f);
     }
-    // A wheel up (tipped, on its tail, or held on one wheel by the motor):
-    // the drive buttons turn the body, so first bring every wheel down.
-    if (view.wheelsOnGround < view.wheelCount && std::fabs(tilt) > LEVEL_TOLERANCE) {
+    // A wheel up and tipped far (on its side or tail): the drive buttons turn
+    // the body, so first bring every wheel down.
+    if (view.wheelsOnGround < view.wheelCount && std::fabs(tilt) > TIPPED) {
         mode_ = "upright";
-        return turnTowards(view, n, LEVEL_TOLERANCE);
+        return turnTowards(view, n, 10.0f);
     }
 
     const Vector2 target = *view.target;
@@ -193,17 +208,41 @@ BotControls BotBrain::inAir(const BotView& view) {
     if (near != nullptr) {
         const Vector2 n = (view.position - near->centre).normalized();
         const float distance = surfaceDistance(*near, view.position);
+        // The faster it comes, the earlier it lets go to turn its wheels down.
+        const float landingDistance = LANDING_DISTANCE + 0.25f * view.velocity.magnitude();
         const bool goalOnThisPlanet =
-            home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < LANDING_DISTANCE;
+            home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < landingDistance;
         const bool roofTowardsPlanet = Vector2::dot(up, n) < 0.3f;
+        // Lying on the ground with no wheel down (on its side): turn upright first.
+        if (distance < RESTING_DISTANCE && view.velocity.magnitude() < RESTING_SPEED) {
+            mode_ = "settle";
+            return turnTowards(view, n, 8.0f);
+        }
         if (view.time < recoverUntil_ || goalOnThisPlanet || (distance < DANGER_DISTANCE && roofTowardsPlanet)) {
             mode_ = view.time < recoverUntil_ ? "recover" : (goalOnThisPlanet ? "land" : "avoid");
             return turnTowards(view, n, 8.0f);
         }
     }
 
+    // A black hole close by: away from it first.
+    for (const Circle& hole : view.blackHoles) {
+        const Vector2 off = view.position - hole.centre;
+        if (off.magnitude() < hole.radius + BLACK_HOLE_CLEARANCE + 2.5f) {
+            mode_ = "evade";
+            const Vector2 away = off.normalized();
+            BotControls controls = turnTowards(view, away, 10.0f);
+            controls.rockets = std::fabs(signedAngle(up, away)) < 90.0f;
+            return controls;
+        }
+    }
     mode_ = "fly";
-    const Vector2 way = waypoint(view, target);
+    // A target on a planet's surface is flown to from above: the bot aims at
+    // a point over it and lands from there.
+    Vector2 goal = target;
+    if (home != nullptr && surfaceDistance(*home, target) < REACH_HEIGHT) {
+        goal = home->centre + (target - home->centre).normalized() * (home->radius + HOVER_HEIGHT);
+    }
+    const Vector2 way = waypoint(view, goal);
     const Vector2 direction = (way - view.position).normalized();
     BotControls controls = turnTowards(view, direction, 6.0f);
     controls.rockets = std::fabs(signedAngle(up, direction)) < THRUST_CONE;
@@ -220,6 +259,7 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
     for (const PlanetView& planet : view.planets)
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
+    for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
     float firstT = length;
     std::optional<Vector2> detour;
     for (const Circle& obstacle : obstacles) {

@@ -61,6 +61,7 @@ struct BotView {
     std::optional<Vector2> target;
     bool targetIsPortal = false;
     std::vector<Circle> blackHoles;
+    std::vector<Circle> asteroids;
 };
 
 struct BotControls {
@@ -91,6 +92,7 @@ private:
     double stuckSince_ = -1;    // when the vehicle stopped moving while it tried to
     double recoverUntil_ = -1;  // after a pulse the bot only turns upright until then
     double lastPulse_ = -100;
+    double flippedSince_ = -1;  // when the bot first saw the rockets turned over
 };
 
 // The planet pulling hardest at `point` (the game's rule: inverse square of

@@ -5,6 +5,7 @@
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
 #include "hazards/Blackhole.h"
+#include "hazards/Orbiter.h"
 #include "level/LevelManager.h"
 #include "level/Planet.h"
 #include "platform/engine/Engine.h"
@@ -25,8 +26,8 @@ constexpr double HALF_FRAME = 1.0 / 120.0;
 constexpr float FIXED_STEP = 0.02f;
 }  // namespace
 
-BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace)
-    : player_(player), trace_(trace), record_(record) {}
+BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
+    : player_(player), trace_(trace), record_(record), hand_(seed) {}
 
 std::optional<BotView> BotPlayer::look() {
     if (LevelManager::status != GameStatus::GameInProgress || LevelManager::levelHasEnded) return std::nullopt;
@@ -91,6 +92,12 @@ std::optional<BotView> BotPlayer::look() {
         const float radius = hole->collider ? hole->collider->radius() * hole->transform().lossyScale().x : 1.0f;
         view.blackHoles.push_back({{p.x, p.y}, radius});
     }
+    for (Orbiter* rock : Engine::current().findObjectsOfType<Orbiter>()) {
+        const Vector3 p = rock->transform().position();
+        const CircleCollider2D* collider = rock->GetComponent<CircleCollider2D>();
+        const float radius = collider != nullptr ? collider->radius() * rock->transform().lossyScale().x : 1.0f;
+        view.asteroids.push_back({{p.x, p.y}, radius});
+    }
     if (manager->gameUI) {
         if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;
         if (manager->gameUI->health) record_.health = manager->gameUI->health->fill;
@@ -129,9 +136,22 @@ void BotPlayer::frameStart() {
                          wanted.rockets ? "^" : "-");
         }
     }
-    // Out of play every control is let go.
+    if (watchOnly) return;
     // Rounded so the script reads well; a frame is 1/60 s, far more than the rounding.
     const double t = std::round((*now + HALF_FRAME) * 1e4) / 1e4;
+    // Like a person, two taps skip the level's preview (the first tours the
+    // diamonds, the second the enemies).
+    if (previewTaps_ < 2 && LevelManager::status == GameStatus::BeforeGameStart && *now >= 0.5 + previewTaps_ * 0.5) {
+        ScriptEvent tap;
+        tap.t = t;
+        tap.action = ScriptAction::Tap;
+        player_.append(tap);
+        record_.events.push_back(tap);
+        ++previewTaps_;
+    }
+    // One frame in eight the hand is late and keeps what it held.
+    if (view && std::uniform_int_distribution<int>(0, 7)(hand_) == 0) wanted = held_;
+    // Out of play every control is let go.
     hold(ScriptControl::Left, wanted.left, held_.left, t);
     hold(ScriptControl::Right, wanted.right, held_.right, t);
     hold(ScriptControl::Rockets, wanted.rockets, held_.rockets, t);

@@ -9,8 +9,10 @@
 // A decision made in one frame is timed half a frame later, so the
 // ScriptPlayer (which runs before this system) plays it at the start of the
 // next frame, as it will when the script is replayed from a file.
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,9 @@ class BotPlayer final : public EngineSystem {
 public:
     // `trace`, when given, gets one line per frame of play: time, pose,
     // speed, wheels down, mode and controls.
-    BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace);
+    // `seed` also seeds the bot's hand: like a person's, it now and then
+    // reacts a frame late, so every seed plays a little differently.
+    BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed);
     // Only looks and traces, leaving the controls to a script already loaded
     // into the ScriptPlayer (how a scripted run is studied).
     bool watchOnly = false;
@@ -52,6 +56,8 @@ private:
     BotBrain brain_;
     BotRecord& record_;
     BotControls held_;
+    int previewTaps_ = 0;
+    std::mt19937_64 hand_;
 };
 
 }  // namespace gr::bot

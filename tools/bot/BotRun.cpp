@@ -1,6 +1,7 @@
 #include "bot/BotRun.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -64,7 +65,7 @@ BotRunResult playLevel(const BotRunOptions& options) {
     GameApp app(game, options.argv0, out, err);
     app.addPlayerSystems = [&](Engine& engine) {
         ScriptPlayer& player = engine.addSystem<ScriptPlayer>(options.watch.value_or(Script()));
-        engine.addSystem<BotPlayer>(player, record, options.trace).watchOnly = options.watch.has_value();
+        engine.addSystem<BotPlayer>(player, record, options.trace, options.seed).watchOnly = options.watch.has_value();
     };
     const int code = app.run();
     if (code != 0) {
@@ -85,10 +86,13 @@ BotRunResult playLevel(const BotRunOptions& options) {
     result.diamonds = counters.value("diamondsCollected", 0);
     result.diamondsTotal = counters.value("diamondsTotal", 0);
     result.hits = counters.value("hits", 0);
+    result.coins = counters.value("coins", 0);
+    result.coinsBudget = counters.value("coinsBudget", 0);
     const nlohmann::json& events = report["events"];
     const double start = eventTime(events, "OnGameStart");
     const double end = eventTime(events, "OnLevelEnded");
     result.time = start >= 0 && end >= 0 ? end - start : 0;
+    result.loadTime = end >= 0 ? end : 0;
     result.stateHash = report.value("stateHash", "");
     result.gas = record.gas;
     result.health = record.health;
@@ -96,6 +100,39 @@ BotRunResult playLevel(const BotRunOptions& options) {
     // Only what the game played: a decision of the very last frame never ran.
     for (std::size_t i = 0; i < record.played && i < record.events.size(); ++i) result.script.append(record.events[i]);
     return result;
+}
+
+std::string replayStateHash(const BotRunOptions& options, const Script& script, std::string& error) {
+    const TemporaryDataDir dataDir;
+    if (dataDir.path().empty()) {
+        error = "cannot make a temporary data folder";
+        return "";
+    }
+    const std::string file = dataDir.path() + "/script.json";
+    {
+        std::ofstream out(file);
+        out << scriptJson(script);
+    }
+    Options game;
+    game.level = options.level;
+    game.headless = true;
+    game.seed = options.seed;
+    game.report = "-";
+    game.script = file;
+    game.dataDir = dataDir.path() + "/data";
+    game.contentDir = options.contentDir;
+    std::ostringstream out;
+    std::ostringstream err;
+    if (const int code = GameApp(game, options.argv0, out, err).run(); code != 0) {
+        error = "the replay exited with " + std::to_string(code) + ": " + err.str();
+        return "";
+    }
+    try {
+        return nlohmann::json::parse(out.str()).value("stateHash", "");
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("unreadable replay report: ") + e.what();
+        return "";
+    }
 }
 
 std::string scriptJson(const Script& script) {
@@ -112,11 +149,23 @@ std::string scriptJson(const Script& script) {
 }
 
 std::string resultJson(const BotRunResult& r) {
-    const nlohmann::json j = {
-        {"level", r.level},       {"seed", r.seed},  {"won", r.won},           {"reason", r.reason},
-        {"stars", r.stars},       {"time", r.time},  {"diamonds", r.diamonds}, {"diamondsTotal", r.diamondsTotal},
-        {"hits", r.hits},         {"gas", r.gas},    {"health", r.health},     {"stateHash", r.stateHash},
-        {"lastMode", r.lastMode}, {"error", r.error}};
+    const nlohmann::json j = {{"level", r.level},
+                              {"seed", r.seed},
+                              {"won", r.won},
+                              {"reason", r.reason},
+                              {"stars", r.stars},
+                              {"time", r.time},
+                              {"diamonds", r.diamonds},
+                              {"diamondsTotal", r.diamondsTotal},
+                              {"hits", r.hits},
+                              {"coins", r.coins},
+                              {"coinsBudget", r.coinsBudget},
+                              {"loadTime", r.loadTime},
+                              {"gas", r.gas},
+                              {"health", r.health},
+                              {"stateHash", r.stateHash},
+                              {"lastMode", r.lastMode},
+                              {"error", r.error}};
     return j.dump();
 }
 
@@ -133,6 +182,9 @@ BotRunResult resultFromJson(const std::string& text) {
         r.diamonds = j.value("diamonds", 0);
         r.diamondsTotal = j.value("diamondsTotal", 0);
         r.hits = j.value("hits", 0);
+        r.coins = j.value("coins", 0);
+        r.coinsBudget = j.value("coinsBudget", 0);
+        r.loadTime = j.value("loadTime", 0.0);
         r.gas = j.value("gas", 0.0f);
         r.health = j.value("health", 0.0f);
         r.stateHash = j.value("stateHash", "");

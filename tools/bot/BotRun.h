@@ -34,8 +34,11 @@ struct BotRunResult {
     int diamonds = 0;
     int diamondsTotal = 0;
     int hits = 0;
-    float gas = 0;     // gas meter fill at the end, 0 to 1
-    float health = 0;  // health meter fill at the end
+    int coins = 0;        // worth of the coins collected
+    int coinsBudget = 0;  // worth of all the coins of the level
+    double loadTime = 0;  // seconds from the first scene's load to the end (what the time star measures)
+    float gas = 0;        // gas meter fill at the end, 0 to 1
+    float health = 0;     // health meter fill at the end
     std::string stateHash;
     std::string lastMode;  // what the bot was doing when the level ended
     Script script;         // what the bot pressed, as a script file plays it
@@ -45,6 +48,11 @@ struct BotRunResult {
 // Plays the level on a fresh save in a temporary data folder (the default
 // vehicle and rockets), removed afterwards.
 BotRunResult playLevel(const BotRunOptions& options);
+
+// Plays `script` on the level as `gravity-rover --headless --level N --seed S
+// --script F --report -` does, on a fresh save; returns the report's
+// stateHash, or an empty string with `error` set.
+std::string replayStateHash(const BotRunOptions& options, const Script& script, std::string& error);
 
 // The script as a file: { "events": [ { "t": ..., "do": ..., "control": ... } ] }.
 std::string scriptJson(const Script& script);

@@ -72,16 +72,16 @@ BotRunResult finish(Child& child) {
 }
 
 void printRow(const BotRunResult& r) {
-    std::printf("%5d %5llu  %-4s %5d %7.1f %5d/%-3d %4d %7.0f%%  %s\n", r.level,
+    std::printf("%5d %5llu  %-4s %5d %7.1f %5d/%-3d %4d %4d/%-4d %6.0f%%  %s\n", r.level,
                 static_cast<unsigned long long>(r.seed), r.won ? "yes" : "no", r.stars, r.time, r.diamonds,
-                r.diamondsTotal, r.hits, r.gas * 100.0f,
+                r.diamondsTotal, r.hits, r.coins, r.coinsBudget, r.gas * 100.0f,
                 !r.error.empty() ? r.error.c_str() : (r.won ? "" : (r.reason + " (" + r.lastMode + ")").c_str()));
     std::fflush(stdout);
 }
 
 int playAll(const std::string& self, const std::string& contentDir, const std::vector<int>& levels, int seeds, int jobs,
             int minWins) {
-    std::printf("level  seed  won  stars    time diamonds hits     gas  ending\n");
+    std::printf("level  seed  won  stars    time diamonds hits     coins    gas  ending\n");
     std::deque<std::pair<int, int>> queue;
     for (int level : levels) {
         for (int seed = 1; seed <= seeds; ++seed) queue.emplace_back(level, seed);
@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
     cli.add_option("--min-wins", minWins,
                    "with --all: fail unless every level is won on this many seeds "
                    "(default: 4 of 5, rounded up)");
+    bool verifyReplay = false;
+    cli.add_flag("--verify-replay", verifyReplay,
+                 "replay the script the bot wrote and fail unless it reaches the same stateHash");
     cli.add_flag("--json", json, "print the result as one JSON line (used by --all)");
     CLI11_PARSE(cli, argc, argv);
 
@@ -216,6 +219,18 @@ int main(int argc, char** argv) {
     if (!result.error.empty()) {
         std::cerr << "gr-bot: level " << level << ": " << result.error << "\n";
         return 1;
+    }
+    if (verifyReplay) {
+        std::string error;
+        const std::string replayed = gr::bot::replayStateHash(options, result.script, error);
+        if (!error.empty() || replayed != result.stateHash) {
+            std::cerr << "gr-bot: level " << level << " seed " << seed << ": the script replays to stateHash "
+                      << replayed << ", the bot's run ended at " << result.stateHash << (error.empty() ? "" : ": ")
+                      << error << "\n";
+            return 1;
+        }
+        std::cerr << "gr-bot: level " << level << " seed " << seed << ": the script replays to the same stateHash "
+                  << replayed << "\n";
     }
     const std::string script = gr::bot::scriptJson(result.script);
     if (out.empty()) {

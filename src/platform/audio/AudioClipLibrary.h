@@ -1,8 +1,11 @@
 #pragma once
-// The game's sounds by content name: load("coin") is audio/coin.wav (or
-// audio/music-1.ogg, streamed, for a track) of the content folder, read on first use and shared by every source after
-// that. The running app makes its library the current one; code that plays sounds asks AudioClipLibrary::current(),
-// which is null when no library is set (tests without sound files), so such code plays nothing.
+// The game's sounds by content name: load("coin") is audio/coin.wav of the
+// content folder and load("music-1") is audio/music-1.ogg, streamed while it
+// plays (AudioClip::loadNamed); each is read on first use and shared by every
+// source after that.
+// The running app makes its library the current one; code that plays sounds
+// asks AudioClipLibrary::current(), which is null when no library is set
+// (tests without sound files), so such code plays nothing.
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -190,6 +190,11 @@ SdlInput::~SdlInput() {
     if (controllersReady_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void SdlInput::send(InputSystem& input, const InputEvent& event) {
+    if (onInput) onInput(event);
+    input.push(event);
+}
+
 void SdlInput::openController(int deviceIndex, InputSystem& input) {
     if (controller_ != nullptr || !controllersReady_ || !SDL_IsGameController(deviceIndex)) return;
     controller_ = SDL_GameControllerOpen(deviceIndex);
@@ -201,7 +206,7 @@ void SdlInput::openController(int deviceIndex, InputSystem& input) {
     InputEvent e;
     e.kind = InputEvent::Kind::GamepadConnected;
     e.down = true;
-    input.push(e);
+    send(input, e);
 }
 
 void SdlInput::closeController(std::int32_t instanceId, InputSystem& input) {
@@ -212,7 +217,7 @@ void SdlInput::closeController(std::int32_t instanceId, InputSystem& input) {
     InputEvent e;
     e.kind = InputEvent::Kind::GamepadConnected;
     e.down = false;
-    input.push(e);
+    send(input, e);
 }
 
 void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
@@ -222,7 +227,7 @@ void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
         case SDL_KEYUP: {
             if (event.key.repeat != 0) return;
             const KeyCode key = keyOf(event.key.keysym.sym);
-            if (key != KeyCode::None) input.push(InputEvent::keyEvent(key, event.type == SDL_KEYDOWN));
+            if (key != KeyCode::None) send(input, InputEvent::keyEvent(key, event.type == SDL_KEYDOWN));
             return;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -233,18 +238,18 @@ void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
             if (event.button.button == SDL_BUTTON_RIGHT) button = 1;
             if (event.button.button == SDL_BUTTON_MIDDLE) button = 2;
             if (button < 0) return;
-            input.push(InputEvent::mouseButton(button, event.type == SDL_MOUSEBUTTONDOWN,
-                                               toScreen(event.button.windowID, event.button.x, event.button.y)));
+            send(input, InputEvent::mouseButton(button, event.type == SDL_MOUSEBUTTONDOWN,
+                                                toScreen(event.button.windowID, event.button.x, event.button.y)));
             return;
         }
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
-            input.push(InputEvent::mouseMove(toScreen(event.motion.windowID, event.motion.x, event.motion.y)));
+            send(input, InputEvent::mouseMove(toScreen(event.motion.windowID, event.motion.x, event.motion.y)));
             return;
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
             const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            input.push(InputEvent::mouseWheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip}));
+            send(input, InputEvent::mouseWheel({event.wheel.preciseX * flip, event.wheel.preciseY * flip}));
             return;
         }
         case SDL_FINGERDOWN:
@@ -257,7 +262,7 @@ void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
                            : event.type == SDL_FINGERUP ? K::TouchUp
                                                         : K::TouchMove;
             // SDL's finger ids are large numbers; the game sees small ones.
-            input.push(InputEvent::touch(kind, static_cast<int>(event.tfinger.fingerId & 0x7fffffff), at));
+            send(input, InputEvent::touch(kind, static_cast<int>(event.tfinger.fingerId & 0x7fffffff), at));
             return;
         }
         case SDL_CONTROLLERDEVICEADDED:
@@ -271,7 +276,7 @@ void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
             if (event.cbutton.which != controllerId_) return;
             GamepadButton b{};
             if (buttonOf(event.cbutton.button, b)) {
-                input.push(InputEvent::gamepadButton(b, event.type == SDL_CONTROLLERBUTTONDOWN));
+                send(input, InputEvent::gamepadButton(b, event.type == SDL_CONTROLLERBUTTONDOWN));
             }
             return;
         }
@@ -280,7 +285,7 @@ void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
             GamepadAxis a{};
             float sign = 1.0f;
             if (axisOf(event.caxis.axis, a, sign)) {
-                input.push(InputEvent::gamepadAxis(a, sign * static_cast<float>(event.caxis.value) / 32767.0f));
+                send(input, InputEvent::gamepadAxis(a, sign * static_cast<float>(event.caxis.value) / 32767.0f));
             }
             return;
         }
@@ -288,7 +293,7 @@ void SdlInput::feed(const SDL_Event& event, InputSystem& input) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 InputEvent e;
                 e.kind = K::ReleaseAll;
-                input.push(e);
+                send(input, e);
             }
             return;
         default:

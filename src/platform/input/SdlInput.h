@@ -3,8 +3,12 @@
 // drawable pixels from the bottom-left, like everything on screen), fingers,
 // and the first game controller plugged in. The app feeds it every event
 // the window passes on. A lost window focus lets go of everything held, so
-// no key stays down while the player is elsewhere.
+// no key stays down while the player is elsewhere. A listener (onInput) may
+// watch what goes through.
 #include <cstdint>
+#include <functional>
+
+#include "platform/input/InputEvent.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -24,7 +28,12 @@ public:
 
     void feed(const SDL_Event& event, InputSystem& input);
 
+    // Sees every event this hands the input system, as it hands it over
+    // (how `--record` hears the player).
+    std::function<void(const InputEvent&)> onInput;
+
 private:
+    void send(InputSystem& input, const InputEvent& event);
     void openController(int deviceIndex, InputSystem& input);
     void closeController(std::int32_t instanceId, InputSystem& input);
 

@@ -177,7 +177,9 @@ void syncPath(const fs::path& path, int flags) {
 
 // `path` as the path part of an SQLite URI filename.
 std::string uriPath(const fs::path& path) {
-    const std::string absolute = fs::absolute(path).string();
+    std::error_code ec;
+    const fs::path whole = fs::absolute(path, ec);
+    const std::string absolute = ec ? path.string() : whole.string();
     std::string out;
     for (const char c : absolute) {
         const auto u = static_cast<unsigned char>(c);
@@ -321,7 +323,10 @@ SqliteSaveStore::Verdict SqliteSaveStore::checkExistingFile() const {
 
         // A kv table that is there must take every statement the store runs.
         const auto table = firstRow("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'kv'");
-        if (judge()) return verdict;
+        if (judge()) {
+            if (retry) continue;
+            return verdict;
+        }
         if (!table) return verdict;
         for (const char* sql : {SELECT_SQL, EXISTS_SQL, UPSERT_SQL, DELETE_SQL}) {
             Statement probe(c, sql, rc);
@@ -329,8 +334,9 @@ SqliteSaveStore::Verdict SqliteSaveStore::checkExistingFile() const {
             if ((rc & 0xff) == SQLITE_ERROR)
                 return {Verdict::Damaged, "its kv table is not a save table (" + errorText(c, rc) + ")"};
             judge();
-            return verdict;
+            break;
         }
+        if (retry) continue;
         return verdict;
     }
     return verdict;

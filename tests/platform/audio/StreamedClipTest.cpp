@@ -6,12 +6,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/Errors.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClipLibrary.h"
 #include "platform/audio/HeadlessAudioDevice.h"
 #include "platform/audio/Mixer.h"
 #include "synth/Ogg.h"
@@ -236,11 +238,20 @@ TEST_F(StreamedClipFileTest, AClipByContentNameIsTheStreamedOggBeforeTheWavAndAM
     const auto coin = AudioClip::loadNamed(folder, "coin");
     EXPECT_FALSE(coin->streamed());
     EXPECT_EQ(coin->frames(), 300u);
-    try {
-        AudioClip::loadNamed(folder, "whistle");
-        ADD_FAILURE() << "no error";
-    } catch (const GameError& e) {
-        EXPECT_EQ(std::string(e.what()), path("whistle") + ": no sound file (.ogg or .wav) of that name");
+    // The game's library of sounds by name goes the same way, and reads each file once.
+    AudioClipLibrary library(folder);
+    const auto first = library.load("music");
+    EXPECT_TRUE(first->streamed());
+    EXPECT_EQ(library.load("music"), first);
+    EXPECT_FALSE(library.load("coin")->streamed());
+    for (const auto& load : {std::function<void()>([&] { AudioClip::loadNamed(folder, "whistle"); }),
+                             std::function<void()>([&] { library.load("whistle"); })}) {
+        try {
+            load();
+            ADD_FAILURE() << "no error";
+        } catch (const GameError& e) {
+            EXPECT_EQ(std::string(e.what()), path("whistle") + ": no sound file (.ogg or .wav) of that name");
+        }
     }
 }
 

@@ -1,0 +1,50 @@
+// The simple human-like scripts in tests/scripts/ still win their levels:
+// each is what a new player might do (hold a drive button, add a few rocket
+// hops), played headless through GameApp on a fresh save.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/GameApp.h"
+#include "content/JsonDocument.h"
+
+namespace gr {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LevelScriptsTest, EachHumanLikeScriptWinsItsLevel) {
+    const fs::path dir = fs::temp_directory_path() / ("gr-level-scripts-" + std::to_string(::getpid()));
+    struct Case {
+        int level;
+        const char* script;
+    };
+    for (const Case c :
+         {Case{1, "level-01-win.json"}, Case{2, "level-02-hold-right.json"}, Case{3, "level-03-left-and-hops.json"}}) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Options o;
+        o.headless = true;
+        o.level = c.level;
+        o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
+        o.dataDir = (dir / "data").string();
+        o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / c.script).string();
+        o.report = (dir / "report.json").string();
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(GameApp(o, "", out, err).run(), 0) << err.str();
+        std::ifstream in(dir / "report.json");
+        const Json report = Json::parse(in);
+        EXPECT_EQ(report.value("reason", ""), "LevelCompleted");
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gr

@@ -3,12 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sys/wait.h>
 
 #include "content/ContentFixture.h"
 #include "content/ContentLoader.h"
@@ -128,7 +128,10 @@ void copyWithChange(const fs::path& to, const std::string& file, const std::stri
 TEST(ValidateContentCommand, PassesOnTheShippedContent) {
     const RunResult run = validate(SHIPPED);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_THAT(run.output, ::testing::StartsWith("content OK: 12 levels, 5 vehicles, 4 rockets"));
+    const auto levels = std::count_if(fs::directory_iterator(SHIPPED / "levels"), fs::directory_iterator(),
+                                      [](const fs::directory_entry& e) { return e.path().extension() == ".json"; });
+    EXPECT_THAT(run.output,
+                ::testing::StartsWith("content OK: " + std::to_string(levels) + " levels, 5 vehicles, 4 rockets"));
     EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1);
 }
 

@@ -13,6 +13,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How many levels the game ships: one file each in its content.
+int shippedLevelCount() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(GR_SOURCE_DIR) / "content" / "levels"))
+        if (entry.path().extension() == ".json") ++count;
+    return count;
+}
+
 struct ProgramRun {
     int exitCode = -1;
     std::string err;
@@ -45,7 +53,7 @@ protected:
 };
 
 TEST_F(LevelExecutableTest, EveryShippedLevelStartsAndRunsItsPreview) {
-    for (int level = 1; level <= 12; ++level) {
+    for (int level = 1; level <= shippedLevelCount(); ++level) {
         SCOPED_TRACE(level);
         const ProgramRun r = run("--level " + std::to_string(level) + " --frames 120");
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -53,9 +61,11 @@ TEST_F(LevelExecutableTest, EveryShippedLevelStartsAndRunsItsPreview) {
 }
 
 TEST_F(LevelExecutableTest, ALevelTheGameDoesNotHaveIsRefusedBeforeAnythingRuns) {
-    const ProgramRun r = run("--level 13 --frames 10");
+    const std::string last = std::to_string(shippedLevelCount());
+    const std::string beyond = std::to_string(shippedLevelCount() + 1);
+    const ProgramRun r = run("--level " + beyond + " --frames 10");
     EXPECT_EQ(r.exitCode, 2) << "a bad command line";
-    EXPECT_EQ(r.err, "gravity-rover: --level: 13 is not a level; levels are 1 to 12\n");
+    EXPECT_EQ(r.err, "gravity-rover: --level: " + beyond + " is not a level; levels are 1 to " + last + "\n");
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(LevelSceneTest, CoinsPayThePlayerAndCountForTheRunAndTheLastDiamondPaysTh
 TEST_F(LevelSceneTest, ALevelNumberOutsideTheGameIsRefusedWithTheRangeThereIs) {
     std::ostringstream err;
     EXPECT_FALSE(LevelScene::SelectLevel(99, err));
-    EXPECT_EQ(err.str(), "gravity-rover: --level 99: there is no such level; the game has levels 1 to 12\n");
+    EXPECT_EQ(err.str(), "gravity-rover: --level 99: there is no such level; the game has levels 1 to " +
+                             std::to_string(content_->database().levels.size()) + "\n");
     EXPECT_FALSE(LevelScene::SelectLevel(0, err));
     EXPECT_EQ(LevelManager::level, nullptr);
 }

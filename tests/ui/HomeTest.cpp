@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "level/Database.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/physics/Rigidbody2D.h"
@@ -181,8 +182,16 @@ TEST_F(HomeTest, AWorldSceneButtonSwellsAndFadesOrOnlySaysItIsShut) {
         door->OnClick.invoke();
         frame(18);
         EXPECT_NEAR(go->transform().localScale().x, c.interactable ? 2.2f : 2.0f, 0.01f);
+        // The door lives in the home scene, which the load it starts takes
+        // away: it is looked at through a handle that knows.
+        const Ref<GameObject> doorObject(go);
         frame(44);
-        EXPECT_NEAR(go->transform().localScale().x, 2.0f, 0.01f);
+        if (c.interactable) {
+            EXPECT_FALSE(doorObject) << "the load took the home scene and its door away";
+        } else {
+            ASSERT_TRUE(doorObject);
+            EXPECT_NEAR(go->transform().localScale().x, 2.0f, 0.01f);
+        }
         EXPECT_EQ(refusals, c.refusals);
         EXPECT_EQ(loaded, c.loads);
         if (c.interactable) break;

@@ -197,8 +197,9 @@ TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
     const Json driven = report();
 
     ASSERT_TRUE(still.is_object() && driven.is_object());
-    EXPECT_EQ(still["counters"]["coins"], 0);
-    EXPECT_GT(driven["counters"]["coins"].get<int>(), 0)
+    // Standing still, the coin sensor only draws in the coin beside the landing spot.
+    EXPECT_LE(still["counters"]["coins"].get<int>(), 1);
+    EXPECT_GT(driven["counters"]["coins"].get<int>(), still["counters"]["coins"].get<int>())
         << "the coins lie along the surface to the right: " << driven.dump(1);
     EXPECT_NE(driven["stateHash"], still["stateHash"]);
 }

@@ -9,6 +9,10 @@
 // that when off screen), "_Ratio", "_Rad" and "_Distance" (15), then draws
 // the picture through it. The material is ImageEffect::material, made from
 // blackholeShader on first use and dropped whenever the lens is disabled.
+//
+// The shader's reach is |radius| / DISTANCE of the view's width from the
+// centre. It bends fully out to the reach and fades to no bending at EDGE
+// reaches; everything beyond that is drawn exactly as it was.
 #include <memory>
 #include <vector>
 
@@ -24,6 +28,8 @@ namespace gr {
 class Lens : public ImageEffect {
 public:
     static constexpr float DISTANCE = 15.0f;
+    // The lens's outer edge in reaches (EDGE in lens-distortion.frag).
+    static constexpr float EDGE = 3.0f;
 
     // Passed to the shader as "_Ratio".
     float ratio = 0.5f;

@@ -1,6 +1,7 @@
 #include "level/LevelScene.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 #include "audio/SoundManager.h"
@@ -14,6 +15,7 @@
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/LayerCollisions.h"
+#include "level/Level.h"
 #include "level/LevelManager.h"
 #include "level/LevelTemplates.h"
 #include "level/MiniMapCamera.h"
@@ -57,6 +59,18 @@ constexpr float MINIMAP_FOLLOW_MINIMUM = 1.5f * LevelScene::DISTANT_SIZE;
 std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
 float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+// Each group of levels has its own sky: the first three the violet nebula,
+// then frost, ember and amber; later groups go round again.
+constexpr std::array<const char*, 4> LEVEL_BACKGROUNDS = {"background-space", "background-frost", "background-ember",
+                                                          "background-amber"};
+constexpr int LEVELS_PER_BACKGROUND = 3;
+
+const char* backgroundFor(const Level* level) {
+    if (level == nullptr || level->index < 1) return LEVEL_BACKGROUNDS[0];
+    return LEVEL_BACKGROUNDS[static_cast<std::size_t>((level->index - 1) / LEVELS_PER_BACKGROUND) %
+                             LEVEL_BACKGROUNDS.size()];
+}
 
 const Sprite* spriteNamed(const char* name) {
     const SpriteRegistry* sprites = SpriteRegistry::current();
@@ -111,7 +125,13 @@ OutputCamera addOutputCamera(const Database& db) {
     background->transform().SetParent(&object->transform(), false);
     background->transform().setLocalPosition({0, 0, BACKGROUND_Z});
     auto* space = background->AddComponent<SpriteRenderer>();
-    space->sprite = spriteNamed("background-space");
+    const Database* database = DataAndReferencesManager::database;
+    const Level* level = database != nullptr
+                             ? LevelManager::ChooseLevel(*database, DataAndReferencesManager::playerData.get())
+                             : LevelManager::level;
+    space->sprite = spriteNamed(backgroundFor(level));
+    // A sky that did not load falls back to the nebula.
+    if (space->sprite == nullptr) space->sprite = spriteNamed(LEVEL_BACKGROUNDS[0]);
     space->sortingLayer = SortingLayer("Background");
     GameObject* stars = GameObject::Create("Stars");
     stars->transform().SetParent(&background->transform(), false);

@@ -136,7 +136,8 @@ void VehicleShop::ProcessSelection(Vehicle& vehicle, int index) {
         const VehicleSelectSettings* settings = vehicleSelect ? vehicleSelect->settings : nullptr;
         if (settings != nullptr) {
             const std::string& material = forSale ? settings->defaultMaterial.name : settings->greyscaleMaterial.name;
-            if (auto shared = ShaderLibrary::current().findMaterial(material)) lockIcon->sharedMaterial = shared;
+            // None found is the library's default sprite material.
+            lockIcon->sharedMaterial = material.empty() ? nullptr : ShaderLibrary::current().findMaterial(material);
         }
     }
     switch (selectedState_) {

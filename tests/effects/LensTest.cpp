@@ -3,6 +3,7 @@
 // around two black holes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -201,6 +202,42 @@ TEST_F(LensRenderTest, EachBlackHoleBendsThePictureAroundItself) {
         EXPECT_TRUE(isGreen(at(bent, u, 0.1f)));
     }
     EXPECT_TRUE(isRed(at(bent, 0.5f, 0.6f))) << "between the holes";
+}
+
+TEST_F(LensRenderTest, BeyondItsEdgeTheLensLeavesThePictureExactlyAsItWas) {
+    const Image plain = frame();
+    // A hole above the horizon line; its lens reaches down over the line
+    // below it, while the line further out must stay where it is.
+    Transform& hole = GameObject::Create("Hole")->transform();
+    hole.setPosition({0, 1.5f, 0});
+    Lens& lens = addLens(*camera, hole, shaders->findShader("lens-distortion"), 1.5f);
+    const Image bent = frame();
+
+    const float centreU = 0.5f;
+    const float centreV = 0.75f;
+    const float edge = std::abs(lens.radius) / Lens::DISTANCE * Lens::EDGE;
+    const float pixel = 1.0f / WIDTH;
+    int outside = 0;
+    int changedInside = 0;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / WIDTH;
+            const float v = 1.0f - (static_cast<float>(y) + 0.5f) / HEIGHT;
+            const float r = std::hypot(u - centreU, (v - centreV) * lens.ratio);
+            const Color before = plain.getPixel(x, y);
+            const Color after = bent.getPixel(x, y);
+            const bool same = before.r == after.r && before.g == after.g && before.b == after.b;
+            if (r > edge + 2.0f * pixel) {
+                ++outside;
+                ASSERT_TRUE(same) << "pixel " << x << ", " << y << " is " << r / edge << " edges from the hole";
+            } else if (!same) {
+                ++changedInside;
+            }
+        }
+    }
+    EXPECT_GT(outside, WIDTH * HEIGHT / 2);
+    EXPECT_GT(changedInside, 0) << "the line under the hole bends";
+    EXPECT_TRUE(isBlack(at(bent, centreU, centreV)));
 }
 
 TEST_F(LensRenderTest, TheCollapseThroughZeroToANegativeRadiusDrawsAWideHorizon) {

@@ -20,7 +20,10 @@ namespace fs = std::filesystem;
 
 const fs::path& dataDir() {
     static const fs::path dir = [] {
-        std::string name = (fs::temp_directory_path() / "gr-fuzz-save-XXXXXX").string();
+        // In memory where there is a place for it: every save syncs to the disk.
+        std::error_code ec;
+        const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string name = (base / "gr-fuzz-save-XXXXXX").string();
         if (::mkdtemp(name.data()) == nullptr) std::abort();
         return fs::path(name);
     }();

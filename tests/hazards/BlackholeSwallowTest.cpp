@@ -3,14 +3,20 @@
 // level ends once, as a death.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "hazards/Blackhole.h"
 #include "hazards/HazardTemplates.h"
 #include "level/BlackholeProperties.h"
+#include "level/LevelScene.h"
+#include "level/RecordFieldCodec.h"
+#include "level/ShippedContent.h"
 #include "level/VehicleLevelFixture.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
+#include "platform/graphics/GraphicsSystem.h"
 
 namespace gr::test {
 namespace {
@@ -106,6 +112,70 @@ TEST(BlackholeSwallowTest, TheWholeVehicleGoesInWhicheverPartTouchesFirst) {
         EXPECT_NEAR(vehicle.transform().localScale().x, 0.0f, 1e-4f);
         EXPECT_NEAR(Vector3::distance(vehicle.transform().position(), blackhole.transform().position()), 0.0f, 1e-3f);
         EXPECT_EQ(world.ended, (std::vector<LevelEndedReason>{LevelEndedReason::PlayerDied}));
+    }
+}
+
+// The case the players met: level 5's black hole steered under the front
+// wheel of the shipped rover.
+TEST(BlackholeSwallowTest, OnLevelFiveTheShippedRoverGoesInWholeWhenItsFrontWheelTouches) {
+    const ShippedContent shipped;
+    ASSERT_TRUE(shipped.problems.empty()) << shipped.problems;
+    const std::shared_ptr<const Content>& content = shipped.content;
+    {
+        Engine engine;
+        TemplateLibrary templates;
+        // The shipped vehicle templates, read as the game reads them.
+        TemplateRecords::use(content.get());
+        ASSERT_TRUE(templates.loadDirectory(shipped.root / "templates").empty());
+        engine.addSystem<GraphicsSystem>();
+        LevelScene::Register(engine, templates);
+        std::ostringstream err;
+        ASSERT_TRUE(LevelScene::SelectLevel(5, err)) << err.str();
+        engine.loadScene(content->database().gameScene, LoadSceneMode::Single);
+        {
+            LogCapture quiet;
+            engine.processPendingLoads();
+        }
+        std::vector<LevelEndedReason> ended;
+        Subscription s = LevelManager::OnLevelEnded.subscribe([&](LevelEndedReason r) { ended.push_back(r); });
+        LevelManager* manager = engine.findObjectOfType<LevelManager>();
+        ASSERT_NE(manager, nullptr);
+        manager->StartGame();
+        Vehicle* vehicle = DataAndReferencesManager::player.get();
+        ASSERT_NE(vehicle, nullptr);
+        int frames = 0;
+        while (!vehicle->wheels.AllWheelOnGround() && frames++ < 1200) engine.tick(Time::fixedDeltaTime());
+        ASSERT_TRUE(vehicle->wheels.AllWheelOnGround());
+
+        // The front wheel is the one furthest along the vehicle's heading.
+        const Transform& body = vehicle->transform();
+        Wheel* front = nullptr;
+        float furthest = -1e9f;
+        for (const Ref<Wheel>& wheel : vehicle->wheels.wheels) {
+            const float along = Vector3::dot(wheel->transform().position() - body.position(), body.right());
+            if (along > furthest) {
+                furthest = along;
+                front = wheel.get();
+            }
+        }
+        ASSERT_NE(front, nullptr);
+        Blackhole* hole = engine.findObjectOfType<Blackhole>();
+        ASSERT_NE(hole, nullptr);
+        std::vector<GameObject*> entered;
+        Subscription e = hole->OnEnter.subscribe([&](GameObject* g) { entered.push_back(g); });
+        // Just under the wheel: the hole's trigger reaches its tyre and nothing above it.
+        const float tyre = front->circleCollider->radius() * front->transform().lossyScale().x;
+        const float reach = hole->collider->radius() * hole->transform().lossyScale().x;
+        const Vector2 spot(front->transform().position() - body.up() * (tyre + reach - 0.05f));
+        hole->offset = spot - hole->currentTarget() + hole->offset;
+        hole->transform().setPosition(spot);
+        for (int i = 0; i < 3 && entered.empty(); ++i) engine.tick(Time::fixedDeltaTime());
+        ASSERT_EQ(entered, (std::vector<GameObject*>{&front->gameObject()}));
+
+        for (int i = 0; i < 120; ++i) engine.tick(Time::fixedDeltaTime());
+        EXPECT_EQ(&front->transform().root(), &vehicle->transform());
+        EXPECT_NEAR(vehicle->transform().localScale().x, 0.0f, 1e-4f);
+        EXPECT_EQ(ended, (std::vector<LevelEndedReason>{LevelEndedReason::PlayerDied}));
     }
 }
 

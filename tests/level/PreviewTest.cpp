@@ -12,6 +12,7 @@
 #include "level/LevelScene.h"
 #include "level/RecordFieldCodec.h"
 #include "level/ScriptableSpacebody.h"
+#include "level/ShippedContent.h"
 #include "platform/camera/CameraDirector.h"
 #include "platform/camera/CameraTargetGroup.h"
 #include "platform/camera/VirtualCamera.h"
@@ -217,27 +218,10 @@ TEST(PreviewTest, WithoutShipsThePreviewStillShowsTheGroupReturnsToTheStartPorta
     EXPECT_TRUE(reachedAfterWaits(Time::timeSinceLevelLoad(), 1.0f + 3 * stop, 4));
 }
 
-// Puts back what a test over the shipped content changes.
-struct ShippedContentGuard {
-    ShippedContentGuard() { test::resetLevelState(); }
-    ~ShippedContentGuard() {
-        SpriteRegistry::setCurrent(nullptr);
-        TemplateRecords::use(nullptr);
-        test::resetLevelState();
-    }
-    ShippedContentGuard(const ShippedContentGuard&) = delete;
-    ShippedContentGuard& operator=(const ShippedContentGuard&) = delete;
-};
-
 TEST(PreviewTest, TheShippedEnemiesAreBuiltFromTheEnemyShipTemplateAndWaitInactive) {
-    ShippedContentGuard guard;
-    const std::filesystem::path shipped = std::filesystem::path(GR_SOURCE_DIR) / "content";
-    ContentLoadResult loaded = loadContentDirectory(shipped);
-    ASSERT_TRUE(loaded.problems.empty()) << loaded.problems.text();
-    std::shared_ptr<const Content> content = std::move(loaded.content);
-    DataAndReferencesManager::loadAtStartup(content, std::make_shared<MemorySaveStore>());
-    std::unique_ptr<SpriteRegistry> sprites = SpriteRegistry::load(shipped / "art");
-    SpriteRegistry::setCurrent(sprites.get());
+    const test::ShippedContent shipped;
+    ASSERT_TRUE(shipped.problems.empty()) << shipped.problems;
+    const std::shared_ptr<const Content>& content = shipped.content;
     TemplateLibrary templates;
     Engine engine;
     LevelScene::Register(engine, templates);
@@ -256,7 +240,7 @@ TEST(PreviewTest, TheShippedEnemiesAreBuiltFromTheEnemyShipTemplateAndWaitInacti
     EXPECT_EQ(ship.properties, content->find<SpaceShipProperties>("enemy-ship-tuning"));
     ASSERT_TRUE(ship.agent);
     ASSERT_TRUE(ship.spriteRenderer);
-    EXPECT_EQ(ship.spriteRenderer->sprite, sprites->find("enemy-ship"));
+    EXPECT_EQ(ship.spriteRenderer->sprite, shipped.sprites->find("enemy-ship"));
     ASSERT_NE(ship.GetComponent<Rigidbody2D>(), nullptr);
     EXPECT_EQ(ship.GetComponent<Rigidbody2D>()->bodyType(), RigidbodyType2D::Dynamic);
 }

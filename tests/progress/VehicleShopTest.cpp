@@ -293,7 +293,7 @@ TEST_F(VehicleShopTest, AnOwnedVehicleThatIsNotEquippedCanBeEquipped) {
     EXPECT_EQ(player().EquippedVehicle(), &vehicle(1));
 }
 
-TEST_F(VehicleShopTest, KeysBrowseBuyAndGoBack) {
+TEST_F(VehicleShopTest, KeysAndFingersBrowseBuyAndGoBack) {
     player().setLevelReached(3);
     DataAndReferencesManager::AddCoins(vehicle(1).price);
     open();
@@ -314,6 +314,26 @@ TEST_F(VehicleShopTest, KeysBrowseBuyAndGoBack) {
     EXPECT_EQ(carousel->currentVehicleIndex, 0);
     press(KeyCode::Return);
     EXPECT_EQ(player().EquippedVehicle(), &vehicle(0)) << "Enter equips";
+
+    // A finger swiped to the left brings the next vehicle; a tap shows the description.
+    const auto finger = [&](InputEvent::Kind kind, Vector2 at) {
+        input.push(InputEvent::touch(kind, 0, at));
+        run(0.05);
+    };
+    finger(InputEvent::Kind::TouchDown, {1400, 500});
+    finger(InputEvent::Kind::TouchMove, {1100, 505});
+    finger(InputEvent::Kind::TouchMove, {800, 510});
+    finger(InputEvent::Kind::TouchUp, {800, 510});
+    EXPECT_EQ(carousel->currentVehicleIndex, 1);
+    EXPECT_FALSE(shop->descriptionPopUp->gameObject().activeSelf()) << "a swipe is no tap";
+    finger(InputEvent::Kind::TouchDown, {1400, 500});
+    finger(InputEvent::Kind::TouchUp, {1400, 500});
+    EXPECT_TRUE(shop->descriptionPopUp->gameObject().activeSelf());
+    press(KeyCode::Escape);
+    EXPECT_EQ(SceneManager::activeSceneName(), VehicleShopScene::NAME) << "Escape closes the pop-up first";
+
+    run(0.5);
+    EXPECT_FALSE(shop->descriptionPopUp->gameObject().activeSelf());
     press(KeyCode::Escape);
     run(1.5);
     EXPECT_EQ(SceneManager::activeSceneName(), "Home");

@@ -50,6 +50,11 @@ constexpr float CAMERA_Z = -10.0f;
 constexpr float BACKGROUND_Z = 20.0f;
 constexpr int MINIMAP_DEPTH = -5;
 const Color MINIMAP_BACKGROUND{0.02f, 0.03f, 0.09f, 1.0f};
+// Once the minimap follows the vehicle it shows this share of the galaxy
+// ring around it (never less than a wide shot), so the nearby planets stay
+// in view and the markers are large enough to read.
+constexpr float MINIMAP_FOLLOW_SHARE = 0.6f;
+constexpr float MINIMAP_FOLLOW_MINIMUM = 1.5f * LevelScene::DISTANT_SIZE;
 
 std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
@@ -173,14 +178,15 @@ void addMiniMap(const Database& db) {
     imageRect->sizeDelta = {-2 * LevelScene::MINIMAP_FRAME_BORDER, -2 * LevelScene::MINIMAP_FRAME_BORDER};
     auto* picture = image.AddComponent<UIImage>();
 
-    // Over the whole ring when it is centred on the galaxy.
+    // Over the whole ring, centred on the galaxy, until the vehicle is armed.
     GameObject* minimapObject = GameObject::Create("MiniMap Camera");
     const float ring = LevelManager::galaxyBoundsRadius +
                        (LevelManager::level != nullptr ? LevelManager::level->asteroidBeltExpand : 0.0f);
     minimapObject->transform().setPosition(
         {LevelManager::galaxyBounds.center.x, LevelManager::galaxyBounds.center.y, CAMERA_Z});
     auto* camera = minimapObject->AddComponent<Camera>();
-    camera->orthographicSize = std::max(LevelScene::NEAR_SIZE, ring);
+    const float wholeRing = std::max(LevelScene::NEAR_SIZE, ring);
+    camera->orthographicSize = wholeRing;
     camera->backgroundColor = MINIMAP_BACKGROUND;
     camera->cullingMask = layerBit(db.miniMapLayer);
     camera->depth = MINIMAP_DEPTH;
@@ -188,6 +194,7 @@ void addMiniMap(const Database& db) {
     auto* minimap = minimapObject->AddComponent<MiniMapCamera>();
     minimap->mmCam = camera;
     minimap->renderImage = picture;
+    minimap->followSize = std::min(wholeRing, std::max(MINIMAP_FOLLOW_MINIMUM, ring * MINIMAP_FOLLOW_SHARE));
 }
 
 void addGameSurface() {

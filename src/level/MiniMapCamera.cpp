@@ -1,10 +1,18 @@
 #include "level/MiniMapCamera.h"
 
 #include "platform/engine/Transform.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 
-void MiniMapCamera::SetTarget(const Component& target) { follow = target.transform(); }
+void MiniMapCamera::Awake() {
+    subscriptions_ += Vehicle::OnAnyVehicleInitialised.subscribe([this](Vehicle& v) { SetTarget(v); });
+}
+
+void MiniMapCamera::SetTarget(const Component& target) {
+    follow = target.transform();
+    if (mmCam && followSize > 0.0f) mmCam->orthographicSize = followSize;
+}
 
 void MiniMapCamera::Start() {
     texture_ =
@@ -26,6 +34,7 @@ void MiniMapCamera::LateUpdate() {
 }
 
 void MiniMapCamera::OnDestroy() {
+    subscriptions_.clear();
     // The picture goes with this component; the HUD must not keep drawing it.
     if (renderImage && renderImage->sprite == picture_.get()) renderImage->sprite = nullptr;
     if (mmCam && mmCam->targetTexture == texture_) mmCam->targetTexture = nullptr;

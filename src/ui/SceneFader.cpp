@@ -42,6 +42,9 @@ void SceneFader::FadeOut() {
     Tweens::Kill(static_cast<const Object*>(cover));
     sceneToLoad_.clear();
     cover->color = Color::black();
+    // The new scene is already running under the lifting cover: a tap goes
+    // through to it (the level's preview skips on the very first one).
+    cover->raycastTarget = false;
     Ref<SceneFader> self(this);
     Tweens::Fade(*cover, 0.0f, fadeTime)->SetEase(fadeOutEase)->SetUpdate(true)->OnComplete([self] {
         if (SceneFader* fader = self.get()) fader->gameObject().SetActive(false);
@@ -56,6 +59,8 @@ void SceneFader::FadeTo(const std::string& scene) {
     Time::setTimeScale(1.0f);
     gameObject().SetActive(true);
     sceneToLoad_ = scene;
+    // While it covers, the scene being left takes no more taps.
+    if (cover != nullptr) cover->raycastTarget = true;
     if (cover == nullptr) {
         unloadAndLoad(scene);
         return;

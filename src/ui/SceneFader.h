@@ -7,8 +7,10 @@
 //
 // One fader per scene, found through Instance(); AddToScene() builds one
 // into the scene being built. While it covers, the fader's object is active
-// and its overlay catches every touch; once the screen is uncovered the
-// object is switched off.
+// and its overlay catches every touch, so the scene being left takes no
+// more taps. While it uncovers a new scene, touches pass through to that
+// scene (a tap in the first second skips a level's preview); once the screen
+// is uncovered the object is switched off.
 #include <string>
 #include <vector>
 

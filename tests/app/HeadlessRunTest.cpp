@@ -118,16 +118,21 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
     EXPECT_EQ(a["status"], "GameOver");
     EXPECT_EQ(a["ended"], true);
     EXPECT_EQ(a["reason"], "MissionAborted");
-    // Given up in the preview: the level stays over (no vehicle starts behind
-    // the end screen), and the run stops by itself once the end screen has
-    // played its sequence, well before the wait for it runs out.
+    // The two taps skipped the preview, so the level was given up in play;
+    // the run stops by itself once the end screen has played its sequence,
+    // well before the wait for it runs out.
     EXPECT_EQ(a["stars"], 0);
     EXPECT_GT(a["unscaledTime"].get<double>(), 2.5) << a.dump(1);
     EXPECT_LT(a["unscaledTime"].get<double>(), 2.5 + RunReport::END_SCREEN_WAIT_LIMIT / 2) << a.dump(1);
     EXPECT_EQ(a["frames"].get<double>(), a["unscaledTime"].get<double>() * 60);
+    bool started = false;
     bool ended = false;
     for (const Json& e : a["events"]) {
-        EXPECT_NE(e["name"], "OnGameStart") << "the level was over before its preview ended";
+        if (e["name"] == "OnGameStart") {
+            EXPECT_FALSE(ended) << "no vehicle starts behind the end screen";
+            EXPECT_LT(e["t"].get<double>(), 1.2) << "the taps in the first second skip the preview";
+            started = true;
+        }
         if (e["name"] == "OnLevelEnded") {
             EXPECT_FALSE(ended) << "one end";
             ended = true;
@@ -135,6 +140,7 @@ TEST_F(HeadlessRunTest, ALevelGivenUpStopsByItselfAndReportsTheRunTheSameEveryTi
             EXPECT_EQ(e["args"], Json::array({"MissionAborted"}));
         }
     }
+    EXPECT_TRUE(started) << a["events"].dump(1);
     EXPECT_TRUE(ended) << a["events"].dump(1);
     EXPECT_GT(a["counters"]["diamondsTotal"].get<int>(), 0);
     EXPECT_TRUE(a["player"].contains("levelReached"));
@@ -197,8 +203,9 @@ TEST_F(HeadlessRunTest, HoldingRightDrivesTheVehicleRoundThePlanet) {
     const Json driven = report();
 
     ASSERT_TRUE(still.is_object() && driven.is_object());
-    EXPECT_EQ(still["counters"]["coins"], 0);
-    EXPECT_GT(driven["counters"]["coins"].get<int>(), 0)
+    // Standing still, the coin sensor only draws in the coin beside the landing spot.
+    EXPECT_LE(still["counters"]["coins"].get<int>(), 1);
+    EXPECT_GT(driven["counters"]["coins"].get<int>(), still["counters"]["coins"].get<int>())
         << "the coins lie along the surface to the right: " << driven.dump(1);
     EXPECT_NE(driven["stateHash"], still["stateHash"]);
 }

@@ -85,8 +85,9 @@ TEST_F(VehicleShopRunTest, HomeToTheShopBuysAndEquipsTheBuggyAndPlaysLevelOneWit
     const Json& player = report["player"];
     EXPECT_EQ(player["ownedVehicles"], Json::parse(R"(["rover", "buggy"])"));
     EXPECT_EQ(player["equippedVehicle"], "buggy");
-    EXPECT_EQ(player["coins"], SEEDED_COINS - price);
-    EXPECT_EQ(report["counters"]["coins"], 0) << "nothing collected that would blur the balance";
+    // The price came off the balance; the level's coins (the sensor draws in
+    // the one beside the landing spot) went on it.
+    EXPECT_EQ(player["coins"], SEEDED_COINS - price + report["counters"]["coins"].get<std::int32_t>());
     EXPECT_FALSE(player["rockets"].empty()) << "the level fitted the new vehicle with rockets";
 }
 

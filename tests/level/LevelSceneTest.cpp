@@ -27,6 +27,7 @@
 #include "platform/save/MemorySaveStore.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/SettingsKeys.h"
+#include "vehicle/Vehicle.h"
 
 namespace gr {
 namespace {
@@ -99,6 +100,40 @@ TEST_F(LevelSceneTest, TheGameSceneBuildsTheChosenLevelWithItsCamerasAndMinimap)
     EXPECT_EQ(Camera::main()->cullingMask & (1u << Layers::MINI_MAP), 0u);
     EXPECT_EQ(minimap.renderImage->sprite->texture, minimap.texture());
     EXPECT_NEAR(minimap.transform().position().x, LevelManager::galaxyBounds.center.x, 1e-4f);
+}
+
+TEST_F(LevelSceneTest, TheMinimapFollowsTheArmedVehicleAmongThePlanets) {
+    ASSERT_TRUE(templates_.loadDirectory(SHIPPED / "templates").empty());
+    play(5);
+    MiniMapCamera& minimap = only<MiniMapCamera>();
+    run(1);
+    const float wholeGalaxy = minimap.mmCam->orthographicSize;
+    const Vector3 parked = minimap.transform().position();
+
+    // Through the preview the minimap shows the whole galaxy from its centre.
+    int frames = 0;
+    for (; frames < 1500 && !minimap.follow; ++frames) {
+        run(1);
+        if (!minimap.follow) {
+            ASSERT_EQ(minimap.transform().position(), parked);
+        }
+    }
+    ASSERT_TRUE(minimap.follow) << "no vehicle was armed in " << frames << " frames";
+    const Vehicle& vehicle = only<Vehicle>();
+    EXPECT_EQ(minimap.follow.get(), &vehicle.transform());
+    // Closer than the whole galaxy, but wide enough for the planets around it.
+    EXPECT_FLOAT_EQ(minimap.mmCam->orthographicSize, minimap.followSize);
+    EXPECT_LE(minimap.followSize, wholeGalaxy);
+    EXPECT_GE(minimap.followSize, LevelScene::DISTANT_SIZE);
+
+    // It moves with the vehicle and keeps its own depth.
+    for (int i = 0; i < 90; ++i) {
+        run(1);
+        const Vector3 at = minimap.transform().position();
+        ASSERT_NEAR(at.x, vehicle.transform().position().x, 1e-4f);
+        ASSERT_NEAR(at.y, vehicle.transform().position().y, 1e-4f);
+        ASSERT_FLOAT_EQ(at.z, parked.z);
+    }
 }
 
 TEST_F(LevelSceneTest, ThePreviewVisitsEveryDiamondThenTheGroupAndEndsOnTheStartPortal) {

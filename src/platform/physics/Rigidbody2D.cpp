@@ -175,16 +175,21 @@ void Rigidbody2D::detachColliders() {
 }
 
 // Box2D would take the mass from the shapes; the game sets it instead, and
-// the shapes (density 1) only decide how it spreads for the inertia.
+// the shapes (density 1) only decide how it spreads for the inertia. Trigger
+// shapes (a vehicle's coin sensor) carry no weight while the body has solid
+// ones; a body made only of triggers spreads its mass over them.
 void Rigidbody2D::applyMass() {
     b2Body* body = rt_->body;
     if (body == nullptr) return;
     ++rt_->massRevision;
     if (body->GetType() != b2_dynamicBody) return;
+    bool anySolid = false;
+    for (b2Fixture* f = body->GetFixtureList(); f != nullptr && !anySolid; f = f->GetNext()) anySolid = !f->IsSensor();
     float area = 0.0f;
     b2Vec2 weighted(0.0f, 0.0f);
     float inertiaAboutOrigin = 0.0f;
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+        if (anySolid && f->IsSensor()) continue;
         b2MassData md;
         f->GetMassData(&md);
         area += md.mass;

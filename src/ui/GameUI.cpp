@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/ParticleSystem.h"
 #include "platform/graphics/ShaderLibrary.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Button.h"
@@ -93,6 +94,10 @@ void GameUI::Start() {
         });
     }
     if (nextLevelBtn) subs += nextLevelBtn->onClick.subscribe([this] { requestNextLevel(); });
+}
+
+void GameUI::LateUpdate() {
+    if (Transform* column = meterColumn.get()) PackMeters(*column, meterPitch);
 }
 
 void GameUI::OnDestroy() {
@@ -208,10 +213,49 @@ void GameUI::SetEndScreenActive(LevelEndedReason reason) {
     if (levelEndedTitleText) levelEndedTitleText->text = EndTitle(reason);
     const bool won = MyEnumExtensions::IsWin(reason);
     setActive(nextLevelBtn, won);
+    if (GameObject* row = buttons.get(); row != nullptr && endButtonSpacing > 0) {
+        CentreButtonRow(row->transform(), endButtonSpacing);
+    }
+    fitEndPanel(won);
     setActive(repairBtn, false);
     HandleOnAnyIndicatorActive();
     // A script's "next" works from now on, while the statistics still count.
     if (won) run_.nextAction = ScriptActions::set("next", [this] { requestNextLevel(); });
+}
+
+void GameUI::CentreButtonRow(Transform& row, float spacing) {
+    std::vector<RectTransform*> shown;
+    for (Transform* child : row.children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        if (auto* rect = child->gameObject().GetComponent<RectTransform>()) shown.push_back(rect);
+    }
+    const float first = -0.5f * static_cast<float>(shown.size() - 1) * spacing;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const Vector2 place = shown[i]->anchoredPosition();
+        shown[i]->setAnchoredPosition({first + static_cast<float>(i) * spacing, place.y});
+    }
+}
+
+void GameUI::PackMeters(Transform& column, float pitch) {
+    float y = 0;
+    for (Transform* child : column.children()) {
+        if (!child->gameObject().activeSelf()) continue;
+        if (auto* rect = child->gameObject().GetComponent<RectTransform>()) {
+            rect->setAnchoredPosition({rect->anchoredPosition().x, y});
+            y -= pitch;
+        }
+    }
+}
+
+void GameUI::fitEndPanel(bool won) {
+    RectTransform* panel = endPanel.get();
+    if (panel == nullptr || endPanelHeight <= 0) return;
+    // The top stays where it is, so the title and the stars do not move.
+    const float height = won ? endPanelHeight : endPanelHeight - endRowPitch;
+    const Vector2 place = panel->anchoredPosition();
+    const float top = place.y + panel->sizeDelta.y / 2;
+    panel->sizeDelta.y = height;
+    panel->setAnchoredPosition({place.x, top - height / 2});
 }
 
 void GameUI::requestNextLevel() {
@@ -327,8 +371,10 @@ Routine GameUI::levelEndSequence(LevelEndedReason reason, std::int32_t starsCoun
         Log::Error("the end screen has " + std::to_string(stars.size()) + " stars for a rating of " +
                    std::to_string(starsCount));
     }
+    // A loss earns no star, whatever the rating says: no celebration over grey stars.
+    const std::int32_t earned = MyEnumExtensions::IsWin(reason) ? starsCount : 0;
     std::size_t i = 0;
-    for (; i < stars.size() && static_cast<std::int32_t>(i) < starsCount; ++i) {
+    for (; i < stars.size() && static_cast<std::int32_t>(i) < earned; ++i) {
         Star* star = stars[i].get();
         if (star == nullptr) continue;
         star->gameObject().SetActive(true);
@@ -341,6 +387,7 @@ Routine GameUI::levelEndSequence(LevelEndedReason reason, std::int32_t starsCoun
     for (; i < stars.size(); ++i) {
         if (Star* star = stars[i].get()) {
             star->SetMaterial(grey);
+            if (ParticleSystem* sparks = star->particles.get()) sparks->StopAndClear();
             star->gameObject().SetActive(true);
         }
     }

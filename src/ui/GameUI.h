@@ -114,6 +114,9 @@ public:
     Ref<Timer> rockets;
     Ref<Timer> jump;
     Ref<Timer> shield;
+    // The column the meter rows stand in, packed every frame (PackMeters).
+    Ref<Transform> meterColumn;
+    float meterPitch = 0;
 
     // ---- Controls -----------------------------------------------------------------
 
@@ -153,6 +156,12 @@ public:
     Ref<GameObject> buttons;
     // Shown only after a win.
     Ref<Button> nextLevelBtn;
+    // The end screen's panel, its height with every row, and the pitch of a
+    // row and of a button (set by CreateHud; a panel left unset keeps its size).
+    Ref<RectTransform> endPanel;
+    float endPanelHeight = 0;
+    float endRowPitch = 0;
+    float endButtonSpacing = 0;
     // Badges on the shop buttons marking something new to buy.
     std::vector<Ref<GameObject>> newVehicleAvailableIndicators;
     std::vector<Ref<GameObject>> newRocketAvailableIndicators;
@@ -228,7 +237,16 @@ public:
     // The end screen's title for a reason: its name as words, upper-cased.
     static std::string EndTitle(LevelEndedReason reason);
 
+    // Places the shown buttons of the end screen's row side by side,
+    // `spacing` apart and centred on the row, whatever their number (the
+    // next-level button shows only after a win).
+    static void CentreButtonRow(Transform& row, float spacing);
+    // Stacks the shown meter rows of the column from the top, one row pitch
+    // apart, in their order: a power-up that ends leaves no hole.
+    static void PackMeters(Transform& column, float pitch);
+
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Builds the HUD canvas of the level scene: meters at the top left, the
@@ -267,6 +285,9 @@ private:
     // The next level, asked for once however many times it is pressed.
     void requestNextLevel();
     Routine levelEndSequence(LevelEndedReason reason, std::int32_t starsCount);
+    // Fits the end screen's panel to the rows an ending shows: a loss pays no
+    // bonus, so its row and its room go.
+    void fitEndPanel(bool won);
     Routine countUp(Ref<Text> textMesh, float targetValue);
     Routine continuousPopUp(std::string msg, std::int32_t addCount, float interval);
     float intervalBetweenStamps() const;

@@ -64,7 +64,8 @@ constexpr float POP_UP_HEIGHT = 260.0f;
 constexpr float POP_UP_FONT = 84.0f;
 constexpr Vector2 DIAMONDS_POP_UP{300, 110};
 
-const Color PANEL_TINT{0.06f, 0.07f, 0.16f, 0.72f};
+// Opaque: the stars behind a counter would read as marks beside its number.
+const Color PANEL_TINT{0.06f, 0.07f, 0.16f, 1.0f};
 const Color POP_UP_COLOR{1.0f, 0.88f, 0.3f, 0.0f};
 const Color GOLD{1.0f, 0.86f, 0.32f, 1.0f};
 
@@ -89,6 +90,9 @@ constexpr float END_BUTTON = 150;
 constexpr float NEXT_BUTTON = 176;
 constexpr float END_BUTTON_SPACING = 190;
 constexpr float BADGE = 64;
+// The button row stands this far above the bottom edge, room for the labels under it.
+constexpr float END_BUTTONS_RISE = 48;
+constexpr float BUTTON_LABEL_FONT = 30;
 
 UIImage& picture(GameObject& go, const char* spriteName, UIImage::Type type = UIImage::Type::Simple) {
     UIImage& image = W::image(go, spriteName, type);
@@ -120,6 +124,12 @@ constexpr std::array<const char*, 6> METER_ICONS = {"powerup-gas",     "icon-hea
 constexpr std::array<const char*, 6> METER_NAMES = {"Gas Meter",     "Health Meter", "Nitro Meter",
                                                     "Rockets Meter", "Jump Meter",   "Shield Meter"};
 
+constexpr std::array<const char*, 6> METER_LABELS = {"GAS", "HEALTH", "NITRO", "ROCKETS", "JUMP", "SHIELD"};
+constexpr float METER_LABEL_FONT = 26;
+const Color METER_LABEL_COLOR{0.08f, 0.06f, 0.18f, 0.85f};
+constexpr std::size_t ROCKETS_METER = 3;
+const Color ROCKETS_BAR{0.69f, 0.42f, 1.0f, 1.0f};
+
 // One meter row: its icon, a frame and the bar filled from the left in the
 // power-up's colour. Gas and health show from the start; the power-up meters
 // appear when their pick-up starts them.
@@ -135,9 +145,16 @@ Timer* meterRow(GameObject& column, std::size_t index, const PowerUpProperties* 
     bar.fillMethod = UIImage::FillMethod::Horizontal;
     bar.fillOrigin = 0;
     bar.raycastTarget = false;
-    Color tint = record->color;
+    // The rockets meter has its own violet so it does not read as health.
+    Color tint = index == ROCKETS_METER ? ROCKETS_BAR : record->color;
     tint.a = 1.0f;
     bar.color = tint;
+
+    // The meter's name on its bar, dark on the bright fill.
+    Text& name = boldLabel(frame.transform(), "Name", METER_LABELS[index], METER_LABEL_FONT, {0, 0.5f},
+                           {METER_FILL_WIDTH - 20, METER_FILL_HEIGHT}, {26, 0}, TextAnchor::MiddleLeft);
+    name.color = METER_LABEL_COLOR;
+    name.raycastTarget = false;
 
     auto* timer = row.AddComponent<Timer>();
     timer->properties = record;
@@ -210,6 +227,8 @@ void buildInGameUI(GameUI& ui, Transform& parent, const Content* content) {
         }
         *meters[i] = meterRow(column, i, record);
     }
+    ui.meterColumn = &column.transform();
+    ui.meterPitch = METER_ROW_HEIGHT + METER_ROW_GAP;
 
     // Coins and diamonds, top centre, and the diamonds' pop-up under them.
     counter(root, "Coins Counter", "coin", {-(COUNTER_WIDTH / 2 + 12), -EDGE}, ui.coinsCountTxt);
@@ -338,31 +357,46 @@ GameObject& badge(Button& button) {
     return go;
 }
 
-Button& sceneButton(Transform& row, const char* name, const char* spriteName, int slot, const std::string& scene) {
-    const float x = (static_cast<float>(slot) - 2.5f) * END_BUTTON_SPACING;
-    Button& button = W::iconButton(row, name, spriteName, {0.5f, 0.5f}, {END_BUTTON, END_BUTTON}, {x, 0});
+// The short word under an end-screen button, so each says where it leads;
+// the labels of the bigger next button and the others stand on one line.
+void buttonLabel(Button& button, const char* words, float buttonSize) {
+    const float below = BUTTON_LABEL_FONT + 10 - (buttonSize - END_BUTTON) / 2;
+    Text& label = boldLabel(button.transform(), "Label", words, BUTTON_LABEL_FONT, {0.5f, 0},
+                            {END_BUTTON_SPACING - 10, BUTTON_LABEL_FONT + 8}, {0, -below});
+    label.raycastTarget = false;
+}
+
+// The row is centred by CentreButtonRow once the ending is known.
+Button& sceneButton(Transform& row, const char* name, const char* spriteName, const char* words,
+                    const std::string& scene) {
+    Button& button = W::iconButton(row, name, spriteName, {0.5f, 0.5f}, {END_BUTTON, END_BUTTON}, {0, 0});
     button.gameObject().AddComponent<SceneButton>()->sceneToLoad = scene;
+    buttonLabel(button, words, END_BUTTON);
     return button;
 }
 
 void buildButtons(GameUI& ui, Transform& screen) {
     const Database* db = DataAndReferencesManager::database;
-    GameObject& row = W::rect(screen, "Buttons", {0.5f, 0}, {6 * END_BUTTON_SPACING, NEXT_BUTTON}, {0, 22});
+    GameObject& row =
+        W::rect(screen, "Buttons", {0.5f, 0}, {6 * END_BUTTON_SPACING, NEXT_BUTTON}, {0, END_BUTTONS_RISE});
     Transform& t = row.transform();
-    sceneButton(t, "Home Button", "button-home", 0, db != nullptr ? db->homeScene : HomeScene::NAME);
-    sceneButton(t, "Level Select Button", "button-level-select", 1, HomeScene::LEVEL_SELECT);
-    Button& shop = sceneButton(t, "Vehicle Shop Button", "button-shop", 2, HomeScene::VEHICLE_SELECT);
+    sceneButton(t, "Home Button", "button-home", "HOME", db != nullptr ? db->homeScene : HomeScene::NAME);
+    sceneButton(t, "Level Select Button", "button-level-select", "LEVELS", HomeScene::LEVEL_SELECT);
+    Button& shop = sceneButton(t, "Vehicle Shop Button", "button-shop", "SHOP", HomeScene::VEHICLE_SELECT);
     ui.newVehicleAvailableIndicators.emplace_back(&badge(shop));
-    Button& rockets = sceneButton(t, "Rockets Shop Button", "button-rockets", 3, HomeScene::ROCKET_SELECT);
+    Button& rockets = sceneButton(t, "Rockets Shop Button", "button-rockets", "ROCKETS", HomeScene::ROCKET_SELECT);
     ui.newRocketAvailableIndicators.emplace_back(&badge(rockets));
     // Restart plays the same level again.
-    sceneButton(t, "Restart Button", "button-restart", 4, db != nullptr ? db->gameScene : std::string());
-    Button& next = W::iconButton(t, "Next Level Button", "button-next", {0.5f, 0.5f}, {NEXT_BUTTON, NEXT_BUTTON},
-                                 {2.5f * END_BUTTON_SPACING, 0});
+    sceneButton(t, "Restart Button", "button-restart", "RETRY", db != nullptr ? db->gameScene : std::string());
+    Button& next =
+        W::iconButton(t, "Next Level Button", "button-next", {0.5f, 0.5f}, {NEXT_BUTTON, NEXT_BUTTON}, {0, 0});
+    buttonLabel(next, "NEXT", NEXT_BUTTON);
     keys(next.gameObject(), {"Return"}, {"South"}, {});
     next.gameObject().SetActive(false);
     ui.nextLevelBtn = &next;
     ui.buttons = &row;
+    ui.endButtonSpacing = END_BUTTON_SPACING;
+    GameUI::CentreButtonRow(t, END_BUTTON_SPACING);
     row.SetActive(false);
 }
 
@@ -374,6 +408,9 @@ void buildEndScreen(GameUI& ui, Transform& parent) {
 
     GameObject& panel = W::rect(root, "Panel", {0.5f, 0.5f}, END_PANEL, {0, END_PANEL_RISE});
     picture(panel, "panel", UIImage::Type::Sliced);
+    ui.endPanel = panel.GetComponent<RectTransform>();
+    ui.endPanelHeight = END_PANEL.y;
+    ui.endRowPitch = ROW_PITCH;
     Transform& inside = panel.transform();
     Text& title = boldLabel(inside, "Title", "", TITLE_FONT, {0.5f, 1}, {END_PANEL.x - 60, 110}, {0, -30});
     title.gameObject().SetActive(false);

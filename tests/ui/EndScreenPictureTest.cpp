@@ -118,8 +118,13 @@ TEST_P(EndScreenPictureTest, TheEndScreenShowsItsStarsStatisticsOfferAndButtonsA
     }
     const Color offer = at(middle + 750, 1080 / 2 - 90);
     EXPECT_GT(offer.r + offer.g + offer.b, 1.2f) << (won ? "the double-bonus offer" : "the revive offer") << ", right";
-    const Color home = at(middle - 475 + 40, 1080 - 22 - 88 + 40);  // below and right of the house
+    // The row is centred: six buttons after a win, five (no next) after a loss.
+    const int buttons = won ? 6 : 5;
+    const int homeX = middle - (buttons - 1) * 190 / 2;
+    const Color home = at(homeX + 40, 1080 - 48 - 88 + 40);  // below and right of the house
     EXPECT_GT(home.b, home.r + 0.3f) << "the blue home button, first of the row at the bottom";
+    const Color rightOfRow = at(middle + (buttons - 1) * 190 / 2 + 150, 1080 - 48 - 88);
+    EXPECT_FALSE(rightOfRow.b > rightOfRow.r + 0.3f && rightOfRow.b > 0.6f) << "nothing past the row's last button";
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneShapes, EndScreenPictureTest,

@@ -16,6 +16,7 @@
 #include "level/ScriptableOrbiter.h"
 #include "level/SpaceShipProperties.h"
 #include "level/UISettings.h"
+#include "platform/app/AddressPolicy.h"
 #include "progress/VehicleSelectSettings.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
@@ -551,6 +552,10 @@ void readDatabase(FieldReader& r, Database& d) {
     r.read("ratingForOpeningStore", d.ratingForOpeningStore, OPTIONAL, between(0, 5));
     r.read("hoursBetweenRatePopUp", d.hoursBetweenRatePopUp, OPTIONAL, NON_NEGATIVE);
     readText(r, "ratePopUpDateKey", d.ratePopUpDateKey, OPTIONAL);
+    readText(r, "gamePageAddress", d.gamePageAddress, OPTIONAL);
+    if (const std::string why = AddressPolicy::problem(d.gamePageAddress); !why.empty()) {
+        r.report("gamePageAddress", why);
+    }
     r.read("musicVolumeOnWin", d.musicVolumeOnWin, OPTIONAL, FRACTION);
     r.readAsset("glowableMaterial", d.glowableMaterial, AssetKind::Material);
     r.readAsset("boundingRendererMaterial", d.boundingRendererMaterial, AssetKind::Material);

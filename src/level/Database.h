@@ -71,6 +71,8 @@ public:
     float ratingForOpeningStore = 3.0f;
     std::int32_t hoursBetweenRatePopUp = 24;
     std::string ratePopUpDateKey = "RateUsPopUp";
+    // The game's page, opened by a high rating in the rate prompt.
+    std::string gamePageAddress = "market://details?id=com.gravityrover.game";
     float musicVolumeOnWin = 0.4f;
     AssetRef glowableMaterial;
     AssetRef boundingRendererMaterial;

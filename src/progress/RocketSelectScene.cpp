@@ -19,6 +19,7 @@
 #include "ui/CoinsDisplay.h"
 #include "ui/HomeScene.h"
 #include "ui/PopUp.h"
+#include "ui/RatePopUp.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenWidgets.h"
 #include "vehicle/RocketProperties.h"
@@ -268,6 +269,7 @@ void RocketSelectScene::Build(const TemplateLibrary& templates) {
     shop->rocketsInterface = &buildStrip(camera);
     shop->vehicleDisplay = &buildDisplay(templates);
     buildInterface(*shop);
+    RatePopUp::AddToScene().FollowPurchases(VehicleDisplay::OnRocketBought);
     shopObject->SetActive(true);
     SceneFader::AddToScene();
 }

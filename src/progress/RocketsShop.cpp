@@ -11,6 +11,7 @@
 #include "progress/VehicleDisplay.h"
 #include "ui/MenuNavigation.h"
 #include "ui/PopUp.h"
+#include "ui/RatePopUp.h"
 #include "ui/SceneFader.h"
 #include "vehicle/RocketProperties.h"
 
@@ -142,7 +143,7 @@ void RocketsShop::showDescription(const RocketProperties& rocket) {
 bool RocketsShop::popUpShowing() const {
     const PopUp* popUp = descriptionPopUp.get();
     const GameObject* panel = popUp != nullptr ? popUp->panel.get() : nullptr;
-    return panel != nullptr && panel->activeInHierarchy();
+    return (panel != nullptr && panel->activeInHierarchy()) || RatePopUp::AnyShowing();
 }
 
 void RocketsShop::OpenVehicleDisplay() {

@@ -11,6 +11,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Tweens.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/RatePopUp.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -172,6 +173,7 @@ bool VehicleDisplay::TryBuySelectedRocket(RocketSlot& slot) {
 }
 
 void VehicleDisplay::Update() {
+    if (RatePopUp::AnyShowing()) return;  // the prompt has the arrows
     const NavigationInput::Step step = keys_.poll(Time::unscaledDeltaTime());
     if (step.x != 0) FocusSlot(focused_ + step.x);
 }

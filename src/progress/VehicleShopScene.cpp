@@ -28,6 +28,7 @@
 #include "ui/CoinsDisplay.h"
 #include "ui/MenuBackdrop.h"
 #include "ui/PopUp.h"
+#include "ui/RatePopUp.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
 #include "ui/ScreenWidgets.h"
@@ -212,6 +213,7 @@ VehicleShop& VehicleShopScene::Build(const TemplateLibrary& templates) {
     SpriteRenderer& lock = worldSprite("Lock Icon", "icon-lock", LOCK_POSITION, LOCK_SCALE, 500);
     addScreenSurface();
     const Interface ui = addInterface();
+    RatePopUp::AddToScene().FollowPurchases(VehicleShop::OnVehiclePurchased);
 
     const VehicleSelectSettings* settings = findSettings();
     if (settings == nullptr) Log::Error("the vehicle shop has no VehicleSelectSettings record; it shows no vehicles");

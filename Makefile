@@ -6,7 +6,7 @@ RUN_ARGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench fuzz soak format clean
+.PHONY: all setup configure build run test bench fuzz sanitize soak format clean
 
 all: build
 
@@ -29,6 +29,10 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+# The whole test suite under ASan and UBSan, in build-sanitize.
+sanitize: setup
+	JOBS=$(JOBS) bash scripts/sanitize
 
 # libFuzzer targets (tests/fuzz/), built with clang and the sanitizers in
 # their own folder, each run for FUZZ_SECONDS.

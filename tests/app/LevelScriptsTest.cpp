@@ -25,7 +25,8 @@ TEST(LevelScriptsTest, EachHumanLikeScriptWinsItsLevel) {
         const char* script;
     };
     for (const Case c :
-         {Case{1, "level-01-win.json"}, Case{2, "level-02-hold-right.json"}, Case{3, "level-03-left-and-hops.json"}}) {
+         {Case{1, "level-01-win.json"}, Case{2, "level-02-hold-right.json"}, Case{3, "level-03-left-and-hops.json"},
+          Case{4, "level-04-right-and-bursts.json"}, Case{5, "level-05-right-and-bursts.json"}}) {
         SCOPED_TRACE(c.script);
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -1,5 +1,9 @@
 #include "app/AppScenes.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/ArtTestScene.h"
 #include "app/UiTestScene.h"
 #include "level/Database.h"
@@ -35,9 +39,23 @@ std::string AppScenes::startScene(const Options& options, const Engine& engine) 
 }
 
 std::string AppScenes::knownScenes(const Engine& engine) {
-    std::string names = std::string(ART_TEST) + ", " + UiTestScene::NAME;
-    if (DataAndReferencesManager::database != nullptr) names += ", " + DataAndReferencesManager::database->gameScene;
-    if (engine.hasScene(HOME)) names = std::string(HOME) + ", " + names;
+    // The player's screens first, in the order a player meets them, then the
+    // developer's scenes.
+    std::vector<std::string> scenes{HOME, "LevelSelect", "VehicleSelect", "RocketSelect"};
+    if (const Database* db = DataAndReferencesManager::database) {
+        scenes.push_back(db->settingsScene);
+        scenes.push_back(db->gameScene);
+    }
+    scenes.emplace_back(ART_TEST);
+    scenes.emplace_back(UiTestScene::NAME);
+    std::vector<std::string> listed;
+    std::string names;
+    for (const std::string& scene : scenes) {
+        if (scene.empty() || !engine.hasScene(scene)) continue;
+        if (std::find(listed.begin(), listed.end(), scene) != listed.end()) continue;
+        listed.push_back(scene);
+        names += (names.empty() ? "" : ", ") + scene;
+    }
     return names;
 }
 

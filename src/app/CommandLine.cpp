@@ -58,6 +58,10 @@ CLI::Validator notEmpty(const std::string& usual) {
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     CLI::App app{"Gravity Rover: drive and fly a rocket rover between planets.", "gravity-rover"};
     app.set_version_flag("--version", std::string("gravity-rover ") + GR_VERSION);
+    app.footer(
+        "Keys: Left/A and Right/D drive (and turn the rover in the air), Space or Up fires the rockets,\n"
+        "Escape or P pauses, Enter confirms, arrows move through menus. Gamepad: left stick or shoulders\n"
+        "drive, A fires the rockets and confirms, B goes back. The mouse and touch work as a finger.");
     Options o;
     std::int64_t frames = 0;
     double seconds = 0;
@@ -109,7 +113,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
     app.add_option("--height", o.height, "window height")
         ->check(numberCheck<int>("a window height", 1, MAX_WINDOW_SIDE, sides));
     app.add_flag("--fullscreen", o.fullscreen, "start in fullscreen (F11 switches)");
-    app.add_option("--scene", o.scene, "start in the named scene (ui-test shows every interface widget)")
+    app.add_option("--scene", o.scene,
+                   "start in the named scene: Home, LevelSelect, VehicleSelect, RocketSelect, Settings, Level "
+                   "(ui-test shows every interface widget)")
         ->type_name("NAME")
         ->check(notEmpty("the usual first scene"));
     // A person plays what is recorded, in a window; a script plays itself.

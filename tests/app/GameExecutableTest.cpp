@@ -101,6 +101,8 @@ TEST_F(GameExecutableTest, SceneStartsANamedSceneAndAnUnknownOneIsNamed) {
     const ProgramRun unknown = run("--headless --frames 5 --scene Hme", "-u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_NE(unknown.err.find("--scene Hme: there is no such scene (scenes: "), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("Home, LevelSelect, VehicleSelect, RocketSelect, Settings, Level,"), std::string::npos)
+        << "every screen a player can start in is named: " << unknown.err;
 }
 
 TEST_F(GameExecutableTest, WithoutADisplayItSaysSoAndNamesHeadless) {
@@ -130,6 +132,7 @@ TEST_F(GameExecutableTest, BadOptionsExitWith2AndTheUsage) {
     const ProgramRun help = run("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--seed"), std::string::npos);
+    EXPECT_NE(help.out.find("Keys: Left/A and Right/D drive"), std::string::npos) << help.out;
 }
 
 TEST_F(GameExecutableTest, ABrokenPictureStopsTheStartNamingTheFile) {

@@ -38,16 +38,26 @@ float ParticleSystem::SizeOverLifetimeModule::at(float t) const {
 
 std::vector<Field> ParticleSystem::fields() {
     using P = ParticleSystem;
-    return Field::extend(
-        Renderer::fields(),
-        {field("duration", &P::duration), field("looping", &P::looping), field("playOnAwake", &P::playOnAwake),
-         field("startLifetime", &P::startLifetime), field("startSpeed", &P::startSpeed),
-         field("startSize", &P::startSize), field("startRotation", &P::startRotation),
-         field("startColor", &P::startColor), field("simulationSpace", &P::simulationSpace),
-         field("maxParticles", &P::maxParticles), field("useUnscaledTime", &P::useUnscaledTime),
-         field("randomSeed", &P::randomSeed), field("emission", &P::emission), field("shape", &P::shape),
-         field("velocityOverLifetime", &P::velocityOverLifetime), field("colorOverLifetime", &P::colorOverLifetime),
-         field("sizeOverLifetime", &P::sizeOverLifetime), field("sprite", &P::sprite)});
+    return Field::extend(Renderer::fields(), {field("duration", &P::duration),
+                                              field("looping", &P::looping),
+                                              field("playOnAwake", &P::playOnAwake),
+                                              field("startLifetime", &P::startLifetime),
+                                              field("startSpeed", &P::startSpeed),
+                                              field("startSize", &P::startSize),
+                                              field("startRotation", &P::startRotation),
+                                              field("startColor", &P::startColor),
+                                              field("simulationSpace", &P::simulationSpace),
+                                              field("maxParticles", &P::maxParticles),
+                                              field("useUnscaledTime", &P::useUnscaledTime),
+                                              field("randomSeed", &P::randomSeed),
+                                              field("emission", &P::emission),
+                                              field("shape", &P::shape),
+                                              field("velocityOverLifetime", &P::velocityOverLifetime),
+                                              field("limitVelocityOverLifetime", &P::limitVelocityOverLifetime),
+                                              field("rotationOverLifetime", &P::rotationOverLifetime),
+                                              field("colorOverLifetime", &P::colorOverLifetime),
+                                              field("sizeOverLifetime", &P::sizeOverLifetime),
+                                              field("sprite", &P::sprite)});
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
@@ -67,6 +77,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       emission(other.emission),
       shape(other.shape),
       velocityOverLifetime(other.velocityOverLifetime),
+      limitVelocityOverLifetime(other.limitVelocityOverLifetime),
+      rotationOverLifetime(other.rotationOverLifetime),
       colorOverLifetime(other.colorOverLifetime),
       sizeOverLifetime(other.sizeOverLifetime),
       sprite(other.sprite) {}
@@ -120,8 +132,12 @@ void ParticleSystem::LateUpdate() { Simulate(useUnscaledTime ? Time::unscaledDel
 
 void ParticleSystem::Simulate(float seconds) {
     if (state_ == State::Paused || !(seconds > 0)) return;
+    const float keep =
+        limitVelocityOverLifetime.enabled ? std::exp(-std::max(0.0f, limitVelocityOverLifetime.drag) * seconds) : 1.0f;
     for (Particle& p : particles_) {
         p.age += seconds;
+        p.velocity *= keep;
+        p.rotation += p.angularVelocity * seconds;
         Vector2 extra;
         if (velocityOverLifetime.enabled) {
             extra = {velocityOverLifetime.x.at(p.extraVelocity.x), velocityOverLifetime.y.at(p.extraVelocity.y)};
@@ -189,6 +205,8 @@ void ParticleSystem::spawn(int count) {
         p.startSize = startSize.at(random01());
         p.rotation = startRotation.at(random01());
         p.startColor = startColor;
+        // Drawn only when the module is on, so systems without it keep their streams.
+        if (rotationOverLifetime.enabled) p.angularVelocity = rotationOverLifetime.angularVelocity.at(random01());
         particles_.push_back(p);
     }
 }

@@ -95,7 +95,12 @@ void ParticlesManager::Update() {
     Smoke* engineSmoke = smoke.get();
     const Timer* meter = health.get();
     if (engineSmoke == nullptr || meter == nullptr) return;
-    engineSmoke->SetIntensity(std::clamp(SMOKE_FROM_HEALTH - meter->shownFill(), 0.0f, 1.0f));
+    const float intensity = std::clamp(SMOKE_FROM_HEALTH - meter->shownFill(), 0.0f, 1.0f);
+    // The meter moves now and then; the smoke's settings change only with it.
+    if (intensity == smokeIntensity_ && engineSmoke->instanceId() == smokeSet_) return;
+    smokeIntensity_ = intensity;
+    smokeSet_ = engineSmoke->instanceId();
+    engineSmoke->SetIntensity(intensity);
 }
 
 void ParticlesManager::SetVehicle(Vehicle& vehicle) {

@@ -91,6 +91,9 @@ private:
 
     Subscription vehicleInitialised_;
     Subscriptions vehicleEvents_;
+    // The intensity last given to the smoke, and to which smoke.
+    float smokeIntensity_ = -1.0f;
+    std::uint64_t smokeSet_ = 0;
     // Landings per tyre, so a take-off's late pause skips a wheel that is down again.
     std::unordered_map<std::uint64_t, std::uint64_t> landings_;
 };

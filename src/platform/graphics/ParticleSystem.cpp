@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -217,11 +218,14 @@ Bounds ParticleSystem::bounds() const {
     if (particles_.empty()) return Bounds(Vector3{t.position().x, t.position().y, z}, Vector3{});
     const bool world = simulationSpace == ParticleSystemSimulationSpace::World;
     const Affine2 m = Affine2::of(t);
-    std::vector<Vector2> centres;
-    centres.reserve(particles_.size());
+    // Asked by every camera every frame: no allocation.
+    Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 hi{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
     float biggest = 0;
     for (const Particle& p : particles_) {
-        centres.push_back(world ? p.position : m.apply(p.position));
+        const Vector2 c = world ? p.position : m.apply(p.position);
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
         biggest = std::max(biggest, std::abs(p.startSize));
     }
     float grow = 1.0f;
@@ -230,7 +234,8 @@ Bounds ParticleSystem::bounds() const {
     }
     const float scale = std::max(std::abs(t.lossyScale().x), std::abs(t.lossyScale().y));
     const float sizeBound = biggest * scale * grow;
-    Bounds b = Affine2::boundsOf(centres, z);
+    Bounds b;
+    b.setMinMax({lo.x, lo.y, z}, {hi.x, hi.y, z});
     b.expand(sizeBound * 1.415f);  // a turned square reaches out to its diagonal
     return b;
 }

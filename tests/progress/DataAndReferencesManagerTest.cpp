@@ -204,6 +204,17 @@ TEST_F(DataAndReferencesManagerTest, UnreadableRecordIsKeptAsideAndReplacedByAFr
     EXPECT_NE(warnings.text().find("cannot be read as \"PlayerData\""), std::string::npos) << warnings.text();
 }
 
+TEST_F(DataAndReferencesManagerTest, AWarningAboutADamagedRecordQuotesNoRawBytes) {
+    // A damaged file can hold any bytes; the warning that quotes them must not
+    // hand a terminal broken UTF-8 or an escape sequence.
+    store->writeRaw(Manager::key, StoredValue{"PlayerData", "{\"nickname\":\"\xff\xfe\x1b[2J\"}"});
+    start();
+    const std::string log = warnings.text();
+    EXPECT_NE(log.find("cannot be read as \"PlayerData\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\\xff"), std::string::npos) << log;
+    for (const char raw : {'\xff', '\xfe', '\x1b'}) EXPECT_EQ(log.find(raw), std::string::npos) << log;
+}
+
 TEST_F(DataAndReferencesManagerTest, OperationsBeforeTheStartUpLoadFailClearly) {
     EXPECT_THROW(Manager::SavePlayerData(), InvalidOperationError);
     EXPECT_THROW(Manager::AddCoins(1), InvalidOperationError);

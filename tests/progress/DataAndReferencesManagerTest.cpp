@@ -9,6 +9,7 @@
 
 #include "foundation/Errors.h"
 #include "platform/save/MemorySaveStore.h"
+#include "platform/save/SaveErrors.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/ProgressFixture.h"
 
@@ -26,6 +27,7 @@ public:
     bool deleteKey(std::string_view key) override { return rows_.deleteKey(key); }
     std::optional<StoredValue> readRaw(std::string_view key) override { return rows_.readRaw(key); }
     void writeRaw(std::string_view key, const StoredValue& stored) override {
+        if (full) throw SaveStoreError("counting store: database or disk is full");
         ++writes;
         rows_.writeRaw(key, stored);
     }
@@ -34,6 +36,7 @@ public:
 
     int writes = 0;
     std::optional<std::string> problem;  // as a store that cannot write says
+    bool full = false;                   // every write fails, as on a full disk
 
 private:
     MemorySaveStore rows_;
@@ -129,6 +132,23 @@ TEST_F(DataAndReferencesManagerTest, AddCoinsSavesAndAnnouncesTheBalance) {
         EXPECT_EQ(store->writes, writes + 1);
         EXPECT_EQ(stored()["coins"], c.expected);
     }
+}
+
+TEST_F(DataAndReferencesManagerTest, ASaveThatFailsDuringPlayWarnsOnceAndTriesAgainAtTheNextChange) {
+    start();
+    store->full = true;
+    EXPECT_NO_THROW(Manager::AddCoins(10)) << "a full disk does not stop the game";
+    EXPECT_NO_THROW(Manager::AddCoins(5));
+    EXPECT_EQ(data().Coins(), 15) << "the game goes on with what the player earned";
+    const std::string log = warnings.text();
+    EXPECT_NE(log.find("database or disk is full; the game goes on"), std::string::npos) << log;
+    EXPECT_EQ(log.find("disk is full", log.find("disk is full") + 1), std::string::npos) << "warned once: " << log;
+    EXPECT_TRUE(Manager::saveNotice) << "the home screen says so";
+
+    store->full = false;
+    Manager::AddCoins(1);
+    EXPECT_EQ(stored()["coins"], 16) << "the next change saves everything";
+    EXPECT_NE(warnings.text().find("saving works again"), std::string::npos) << warnings.text();
 }
 
 TEST_F(DataAndReferencesManagerTest, ResetStartsAFreshSavedRecordAndKeepsSettings) {

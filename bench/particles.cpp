@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 
 constexpr int LEVEL = 12;
 constexpr double PLAY_SECONDS = 40.0;
+// Drawing through Mesa's software renderer is slow: a shorter run.
+constexpr double DRAWN_PLAY_SECONDS = 20.0;
 // Frames before this one (the preview, the emission) are not timed.
 constexpr std::int64_t FIRST_TIMED_FRAME = 420;
 constexpr std::int64_t DAMAGE_FRAME = 400;
@@ -72,7 +74,7 @@ Figures runOnce(bool effects, bool window, const fs::path& work, std::string& er
     gr::Options options;
     options.headless = !window;
     options.level = LEVEL;
-    options.seconds = PLAY_SECONDS;
+    options.seconds = window ? DRAWN_PLAY_SECONDS : PLAY_SECONDS;
     options.script = (work / "drive.json").string();
     options.contentDir = contentRoot().string();
     options.dataDir = (work / "data").string();

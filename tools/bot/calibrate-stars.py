@@ -78,14 +78,17 @@ def main():
     runs = [(level, seed) for level in levels for seed in range(1, args.seeds + 1)]
     with ThreadPoolExecutor(args.jobs) as pool:
         results = list(pool.map(lambda r: play(args.bot, args.content, *r), runs))
-    print("level  wins  load(med)  hits(med)  coins(med)  ->  time  hits  coins  bot stars")
+    print("level  wins  load(med)  hits(med)  coins(med)  ->  time  hits  coins  stars of the wins")
     for level in levels:
         wins = [r for r in results if r["level"] == level and r.get("won")]
         if not wins:
             print(f"{level:5d}  0/{args.seeds}  no win: thresholds left as they are")
             continue
         values = thresholds(wins)
-        stars = sorted(r["stars"] for r in wins)
+        # The stars each won run would earn under the new thresholds.
+        stars = sorted((r["hits"] <= values["starForHitsThreshold"]) +
+                       (r["coinsBudget"] > 0 and r["coins"] / r["coinsBudget"] > values["starForCollectedCoinsSumThreshold"]) +
+                       (r["loadTime"] < values["estimatedCompletionTime"]) for r in wins)
         print(f"{level:5d}  {len(wins)}/{args.seeds}  {statistics.median(r['loadTime'] for r in wins):9.1f}"
               f"  {statistics.median(r['hits'] for r in wins):9.1f}"
               f"  {statistics.median(r['coins'] / max(1, r['coinsBudget']) for r in wins):10.2f}"

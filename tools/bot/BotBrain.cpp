@@ -35,6 +35,10 @@ constexpr float PITCH_LIMIT = 30.0f;
 constexpr float TIPPED = 50.0f;
 constexpr float STUCK_SPEED = 0.35f;
 constexpr double STUCK_SECONDS = 1.2;
+// Slower than STUCK_SPEED, turning slower than this (degrees per second) and
+// this close to a surface, a vehicle with no wheel down is wedged.
+constexpr float STILL_SPIN = 25.0f;
+constexpr float WEDGED_DISTANCE = 2.5f;
 constexpr double PULSE_SECONDS = 0.2;
 constexpr double RECOVER_SECONDS = 1.0;
 constexpr double PULSE_PAUSE = 1.0;
@@ -243,6 +247,21 @@ BotControls BotBrain::inAir(const BotView& view) {
         const bool goalOnThisPlanet =
             home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < landingDistance;
         const bool roofTowardsPlanet = Vector2::dot(up, n) < 0.3f;
+        // Wedged on its side near the ground, neither moving nor turning:
+        // a rocket pulse shakes it loose.
+        const bool still = view.velocity.magnitude() < STUCK_SPEED && std::fabs(view.angularVelocity) < STILL_SPIN;
+        if (!still || distance > WEDGED_DISTANCE) {
+            stillSince_ = -1;
+        } else if (stillSince_ < 0) {
+            stillSince_ = view.time;
+        } else if (view.time - stillSince_ > STUCK_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
+            mode_ = "unwedge";
+            stillSince_ = -1;
+            lastPulse_ = view.time;
+            pulseUntil_ = view.time + PULSE_SECONDS;
+            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
+            return {false, false, true};
+        }
         // Lying on the ground with no wheel down (on its side): turn upright first.
         if (distance < RESTING_DISTANCE && view.velocity.magnitude() < RESTING_SPEED) {
             mode_ = "settle";

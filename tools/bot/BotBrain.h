@@ -92,6 +92,7 @@ private:
     double pulseUntil_ = -1;    // a rocket pulse runs until then
     double launchUntil_ = -1;   // a take-off burst runs until then
     double stuckSince_ = -1;    // when the vehicle stopped moving while it tried to
+    double stillSince_ = -1;    // when it came to rest in the air's branch (no wheel down)
     double recoverUntil_ = -1;  // after a pulse the bot only turns upright until then
     double lastPulse_ = -100;
     double flippedSince_ = -1;  // when the bot first saw the rockets turned over

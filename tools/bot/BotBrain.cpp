@@ -71,6 +71,13 @@ float surfaceDistance(const PlanetView& planet, Vector2 point) {
 
 }  // namespace
 
+BotControls BotBrain::startPulse(double now, double seconds, double recover) {
+    lastPulse_ = now;
+    pulseUntil_ = now + seconds;
+    recoverUntil_ = pulseUntil_ + recover;
+    return {false, false, true};
+}
+
 bool BotBrain::rockAbove(const BotView& view, Vector2 up, float distance) {
     for (const Circle& rock : view.asteroids) {
         const Vector2 off = rock.centre - view.position;
@@ -164,10 +171,8 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
             roofPulses_ = view.time - lastRoofPulse_ < ROOF_STREAK_SECONDS ? roofPulses_ + 1 : 0;
             lastRoofPulse_ = view.time;
             const int harder = std::min(roofPulses_, MAX_HARDER_PULSES);
-            lastPulse_ = view.time;
-            pulseUntil_ = view.time + PULSE_SECONDS + HARDER_PULSE_SECONDS * harder;
-            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS + HARDER_RECOVER_SECONDS * harder;
-            return {false, false, true};
+            return startPulse(view.time, PULSE_SECONDS + HARDER_PULSE_SECONDS * harder,
+                              RECOVER_SECONDS + HARDER_RECOVER_SECONDS * harder);
         }
         return turnTowards(view, n, 10.0f);
     }
@@ -193,10 +198,7 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         if (view.time - stuckSince_ > STUCK_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
             mode_ = "unstick";
             stuckSince_ = -1;
-            lastPulse_ = view.time;
-            pulseUntil_ = view.time + PULSE_SECONDS;
-            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
-            return {false, false, true};
+            return startPulse(view.time, PULSE_SECONDS, RECOVER_SECONDS);
         }
     } else {
         stuckSince_ = -1;
@@ -257,10 +259,7 @@ BotControls BotBrain::inAir(const BotView& view) {
         } else if (view.time - stillSince_ > STUCK_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
             mode_ = "unwedge";
             stillSince_ = -1;
-            lastPulse_ = view.time;
-            pulseUntil_ = view.time + PULSE_SECONDS;
-            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
-            return {false, false, true};
+            return startPulse(view.time, PULSE_SECONDS, RECOVER_SECONDS);
         }
         // Lying on the ground with no wheel down (on its side): turn upright first.
         if (distance < RESTING_DISTANCE && view.velocity.magnitude() < RESTING_SPEED) {

@@ -85,6 +85,8 @@ private:
     // The next point to fly to on the way to `goal`: the goal, or a point
     // beside the first planet or black hole in the way.
     static Vector2 waypoint(const BotView& view, Vector2 goal);
+    // Fires the rockets for `seconds` from `now`, then only turns upright for `recover` more.
+    BotControls startPulse(double now, double seconds, double recover);
     // Whether an asteroid is within `distance` of the vehicle, on its `up` side.
     static bool rockAbove(const BotView& view, Vector2 up, float distance);
 

@@ -60,10 +60,12 @@ std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
 float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
-// Each group of levels has its own sky: the first three the violet nebula,
-// then frost, ember and amber; later groups go round again.
-constexpr std::array<const char*, 4> LEVEL_BACKGROUNDS = {"background-space", "background-frost", "background-ember",
-                                                          "background-amber"};
+// Each group of three levels has its own sky: the violet nebula, frost,
+// ember, amber, jade, the abyss's galaxy, rose rings, storm filaments, dusk
+// lanes and aurora curtains; levels past the last group go round again.
+constexpr std::array<const char*, 10> LEVEL_BACKGROUNDS = {
+    "background-space", "background-frost", "background-ember", "background-amber", "background-jade",
+    "background-abyss", "background-rose",  "background-storm", "background-dusk",  "background-aurora"};
 constexpr int LEVELS_PER_BACKGROUND = 3;
 
 const char* backgroundFor(const Level* level) {

@@ -18,9 +18,13 @@ bool AssetCatalog::accepts(AssetKind kind, const std::string& name) const {
 }
 
 const std::set<std::string>& AssetCatalog::templatesBuiltInCode() {
-    static const std::set<std::string> NAMES = {
-        "portal-start",    "portal-end",     "diamond",        "powerup-speed",   "powerup-gas",    "powerup-jump",
-        "powerup-rockets", "powerup-shield", "minimap-planet", "minimap-diamond", "minimap-player", "black-hole"};
+    static const std::set<std::string> NAMES = {"portal-start",    "portal-end",
+                                                "diamond",         "powerup-speed",
+                                                "powerup-gas",     "powerup-jump",
+                                                "powerup-rockets", "powerup-shield",
+                                                "minimap-planet",  "minimap-diamond",
+                                                "minimap-player",  "black-hole",
+                                                "jumper",          "ufo"};
     return NAMES;
 }
 

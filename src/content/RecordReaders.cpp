@@ -503,8 +503,8 @@ void readLevel(FieldReader& r, Level& level) {
                    placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Gas));
     readPlacements(r, "blackholes", level.blackholes, placementOf<BlackholeProperties>(AssetKind::Template));
     readPlacements(r, "asteroids", level.asteroids, placementOf<ScriptableAsteroid>(AssetKind::Sprite));
-    readPlacements(r, "ufos", level.ufos, placementOf<ScriptableUFO>(AssetKind::None));
-    readPlacements(r, "jumpers", level.jumpers, placementOf<JumperProperties>(AssetKind::None));
+    readPlacements(r, "ufos", level.ufos, placementOf<ScriptableUFO>(AssetKind::Template));
+    readPlacements(r, "jumpers", level.jumpers, placementOf<JumperProperties>(AssetKind::Template));
     readPlacements(r, "diamonds", level.diamonds, placementOf<ScriptableDiamond>(AssetKind::Template));
     readPlacements(r, "enemies", level.enemies, placementOf<ScriptableSpacebody>(AssetKind::Template));
     r.readAsset("enemyBrain", level.enemyBrain, AssetKind::Policy);

@@ -11,6 +11,7 @@
 #include "effects/GlowManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
+#include "hazards/HazardPlacer.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
@@ -273,6 +274,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->shield = bubble;
     manager->gameUI = &hud;
     object->SetActive(true);
+    // The level's jumpers and UFOs, on the planets it has just built.
+    HazardPlacer::AddToScene(*manager, templates);
     // The HUD's arrow points at the end portal the level has just built.
     if (hud.arrow) hud.arrow->portal = manager->endPortal;
 

@@ -60,8 +60,9 @@ void HouseAdCard::Update() {
 
 void HouseAdCard::refresh() {
     if (Text* text = countdownText.get()) {
-        text->text = earned_ ? REWARD_EARNED
-                             : "REWARD IN " + std::to_string(static_cast<int>(std::ceil(std::max(remaining_, 0.0f))));
+        text->text =
+            earned_ ? REWARD_EARNED
+                    : "REWARD IN " + std::to_string(static_cast<int>(std::ceil(std::max(remaining_ - 1e-3f, 0.0f))));
         text->color = earned_ ? GOLD : W::LIGHT;
     }
     if (UIImage* fill = countdownFill.get()) {

@@ -61,13 +61,15 @@ std::vector<HousePromotion> HousePromotions::available(const Database& database,
         }
     }
 
+    // Rockets only for a vehicle that has somewhere to fit them.
+    const VehicleProperties* current = player.EquippedVehicle();
     std::int32_t fitted = -1;
     for (const RocketProperties* rocket : player.GetCurrentVehicleRockets()) {
         if (rocket != nullptr) fitted = std::max(fitted, rocket->price);
     }
     const auto better = std::find_if(database.rockets.begin(), database.rockets.end(),
                                      [&](const RocketProperties* r) { return r && r->price > fitted; });
-    if (better != database.rockets.end()) {
+    if (current != nullptr && !current->rocketLocations.empty() && better != database.rockets.end()) {
         const RocketProperties& r = **better;
         const std::string name = RocketsShop::DisplayName(r);
         out.push_back({"MORE THRUST: " + name,

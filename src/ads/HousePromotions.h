@@ -5,8 +5,8 @@
 //     photo, its description and its price (or the level that unlocks it);
 //   - the next level after the one being played (or the reached one), with
 //     its planets and diamonds;
-//   - a rocket dearer than any fitted to the current vehicle, in the
-//     rockets shop.
+//   - a rocket dearer than any fitted to the current vehicle (one with
+//     rocket mounts), in the rockets shop.
 // When none applies (everything owned, the last level reached), a thank-you
 // for playing.
 #include <cstddef>

@@ -19,7 +19,7 @@ namespace gr {
 namespace {
 using W = ScreenWidgets;
 
-constexpr Color COVER{0.055f, 0.039f, 0.129f, 0.97f};
+constexpr Color COVER{0.055f, 0.039f, 0.129f, 0.985f};
 constexpr Color PICTURE_BACK{0.16f, 0.12f, 0.32f, 1.0f};
 constexpr Color GOLD{1.0f, 0.80f, 0.22f, 1.0f};
 constexpr Color SOFT{0.78f, 0.74f, 0.95f, 1.0f};
@@ -117,7 +117,7 @@ HouseAdCard& HouseAdCard::Show(const HousePromotion& promotion, float countdown,
     headline.fontStyle = FontStyle::Bold;
     headline.shrinkToFit = true;
     Text& message =
-        W::label(screen, "Message", promotion.message, 42, {0.5f, 0.5f}, {900, 300}, {380, 20}, TextAnchor::UpperLeft);
+        W::label(screen, "Message", promotion.message, 42, {0.5f, 0.5f}, {900, 280}, {380, 15}, TextAnchor::UpperLeft);
     message.color = SOFT;
     message.shrinkToFit = true;
 

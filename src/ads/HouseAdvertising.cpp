@@ -186,14 +186,14 @@ private:
         back.color = STRIP;
         // A banner here never takes a tap meant for the screen around it.
         back.raycastTarget = false;
-        Text& tag = W::label(strip.transform(), "Ad Tag", "AD", 26, {0, 0.5f}, {60, 40}, {18, 0});
+        Text& tag = W::label(strip.transform(), "Ad Tag", "AD", 24, {0, 0.5f}, {60, 40}, {18, 0});
         tag.color = TAG;
         tag.fontStyle = FontStyle::Bold;
-        GameObject& iconRect = W::rect(strip.transform(), "Icon", {0, 0.5f}, {44, 44}, {86, 0});
+        GameObject& iconRect = W::rect(strip.transform(), "Icon", {0, 0.5f}, {38, 38}, {86, 0});
         UIImage& icon = W::image(iconRect, "");
         icon.preserveAspect = true;
         icon.raycastTarget = false;
-        Text& line = W::label(strip.transform(), "Message", "", 28, {0, 0.5f}, {BANNER_WIDTH - 170, 48}, {146, 0},
+        Text& line = W::label(strip.transform(), "Message", "", 26, {0, 0.5f}, {BANNER_WIDTH - 170, 40}, {140, 0},
                               TextAnchor::MiddleLeft);
         line.shrinkToFit = true;
         strip_ = &strip;

@@ -57,9 +57,10 @@ public:
     // The card's canvas draws over the game's interface and under the scene fader.
     static constexpr int CARD_SORTING_ORDER = 9000;
     static constexpr int BANNER_SORTING_ORDER = 8000;
-    // The strip's size in canvas units (the reference screen is 1080 tall).
+    // The strip's size in canvas units (the reference screen is 1080 tall):
+    // low enough to pass under the menus' bottom buttons.
     static constexpr float BANNER_WIDTH = 1120.0f;
-    static constexpr float BANNER_HEIGHT = 56.0f;
+    static constexpr float BANNER_HEIGHT = 46.0f;
 
     HouseAdvertising(const HouseAdTuning& settings, std::uint64_t seed);
     ~HouseAdvertising() override;

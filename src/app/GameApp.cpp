@@ -214,6 +214,7 @@ std::string replayCommand(const Options& o, std::uint64_t seed, std::int64_t fra
     if (o.level) command += " --level " + std::to_string(*o.level);
     if (!o.scene.empty()) command += " --scene " + o.scene;
     if (!o.contentDir.empty()) command += " --content " + o.contentDir;
+    if (o.ads != "house") command += " --ads " + o.ads;
     command += " --seed " + std::to_string(seed) + " --width " + std::to_string(width) + " --height " +
                std::to_string(height) + " --frames " + std::to_string(frames) + " --data-dir REPLAY-DIR --script " +
                o.record;

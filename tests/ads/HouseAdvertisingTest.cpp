@@ -7,15 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "ads/HouseAdCard.h"
 #include "ads/HouseAdvertising.h"
 #include "ads/HousePromotions.h"
+#include "app/ScriptActions.h"
 #include "content/Content.h"
 #include "level/Database.h"
+#include "level/LevelManager.h"
+#include "platform/ads/Advertising.h"
 #include "platform/engine/Time.h"
+#include "platform/input/KeyCode.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "progress/PlayerData.h"
+#include "ui/HudFixture.h"
 #include "ui/ScreenFixture.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
@@ -193,6 +199,53 @@ TEST_F(HouseAdvertisingTest, PromotionsAreWhatThePlayerHasNotGotYet) {
     EXPECT_EQ(headlines(0), Lines{}) << "everything owned, the last level reached, no mount for a rocket";
     HousePromotions turns;
     EXPECT_EQ(turns.next().headline, HousePromotions::thanks().headline);
+}
+
+// The end screen's revive taken with the house ads: the card comes up over
+// the frozen level, and Escape closes it (not the pause button under it),
+// paying nothing; watched to the end, it revives once.
+class HouseAdOverTheHudTest : public test::HudFixture {
+protected:
+    HouseAdOverTheHudTest() : house(tuning(), 3) {
+        Advertising::setCurrent(&house);
+        AdsManager::AddToScene();
+        frames(1.1f);  // the first card loads
+    }
+    ~HouseAdOverTheHudTest() override { Advertising::setCurrent(nullptr); }
+    static HouseAdTuning tuning() {
+        HouseAdTuning t;
+        t.rewardedLoadTime = 1.0f;
+        t.rewardedCountdown = 2.0f;
+        t.rewardedCloseDelay = 0.5f;
+        return t;
+    }
+    void frames(float s) { frame(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    HouseAdvertising house;
+};
+
+TEST_F(HouseAdOverTheHudTest, EscapeClosesTheCardWithoutPausingAndAWatchedCardRevivesOnce) {
+    endLevel(LevelEndedReason::OutOfGas);
+    runSequence();
+    ASSERT_TRUE(ScriptActions::run("revive"));
+    ASSERT_NE(house.card(), nullptr);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    frames(0.5f);
+    key(KeyCode::Escape, true);
+    frame();
+    key(KeyCode::Escape, false);
+    frame(2);
+    EXPECT_EQ(house.card(), nullptr) << "Escape closed the card";
+    EXPECT_NE(LevelManager::status, GameStatus::Paused) << "and did not reach the pause button";
+    EXPECT_EQ(revived, 0);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+
+    frames(1.1f);  // the next card loads
+    ASSERT_TRUE(ScriptActions::run("revive"));
+    frames(3.0f);
+    EXPECT_EQ(house.card(), nullptr) << "it closed itself after paying";
+    EXPECT_EQ(revived, 1);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <array>
 #include <ostream>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
@@ -246,6 +247,7 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "effects/FullScreenSprite.h"
 #include "level/Database.h"
@@ -219,6 +220,7 @@ std::string HomeScene::HomeSceneName() { return homeSceneName(); }
 void HomeScene::Build() {
     addDataManager();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     addWorld();
     addInterface();
@@ -229,6 +231,7 @@ void HomeScene::Build() {
 Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
     return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
 }
 

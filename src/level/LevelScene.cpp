@@ -10,6 +10,7 @@
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
+#include "effects/ParticlesManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardPlacer.h"
@@ -261,6 +262,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     driving->leftGasBtn = hud.leftGasBtn;
     driving->rightGasBtn = hud.rightGasBtn;
     Shield* bubble = Shield::Create(spriteNamed(Shield::SPRITE_NAME), db.shieldLayer, hud.shield.get());
+    // Dust, engine smoke and rocket puffs for every vehicle armed in the level.
+    ParticlesManager::AddToScene(templates, hud.health.get());
 
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);

@@ -118,6 +118,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "(ui-test shows every interface widget)")
         ->type_name("NAME")
         ->check(notEmpty("the usual first scene"));
+    app.add_flag("--skip-tutorial", o.skipTutorial,
+                 "treat every tutorial hint as shown, for this run only (nothing is saved)");
     // A person plays what is recorded, in a window; a script plays itself.
     app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
         ->type_name("FILE")

@@ -8,13 +8,15 @@
 //     "diamondsCollected", "diamondsTotal", "coinsBudget" },
 //     "player": { "coins", "levelReached", "ownedVehicles", "equippedVehicle", "rockets" },
 //     "events": [ { "t", "name", "args" } ], "skipped": [ { "index", "t", "do", "button" } ],
-//     "audio": { "started", "tracks" }, "scene": "Level", "stateHash": "..." }
+//     "audio": { "started", "tracks" }, "tutorial": [ { "t", "hint" } ], "scene": "Level",
+//     "stateHash": "..." }
 //
 // `events` lists every raise of the level manager's ten level events, in
 // order, timed by the script clock (unscaled seconds since the first scene
 // loaded), enum arguments by name. `skipped` lists script entries nothing
 // could take (scripted runs only); each is also in `events` as "skipped",
-// with the action and the button's name as its arguments. `scene` is the
+// with the action and the button's name as its arguments. `tutorial` lists
+// the hint cards shown, by record name (left out when none showed). `scene` is the
 // scene open at the stop. The player's vehicles and the rockets fitted to
 // the equipped one are named by their records. `stateHash` digests the vehicle's pose
 // and velocity and the counters, so two runs with the same content, script
@@ -87,6 +89,8 @@ struct RunFacts {
     std::optional<std::vector<ScriptPlayer::Skipped>> skipped;
     // The sounds started and the tracks played (SoundLog.h); null leaves it out.
     Json audio;
+    // The tutorial hints shown, in order.
+    std::vector<LevelEventRecord> tutorial;
 };
 
 class RunReport {
@@ -137,6 +141,7 @@ private:
 
     const ScriptClock& clock_;
     std::vector<LevelEventRecord> events_;
+    std::vector<LevelEventRecord> hints_;
     std::optional<double> endedAt_;
     bool ratedSinceEnd_ = false;
     std::optional<LevelEndedReason> reason_;

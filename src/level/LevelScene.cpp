@@ -39,6 +39,7 @@
 #include "ui/GameUI.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
+#include "ui/Tutorial.h"
 #include "vehicle/Shield.h"
 #include "vehicle/VehicleController.h"
 
@@ -243,6 +244,7 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     SoundManager::AddToScene();
+    Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);

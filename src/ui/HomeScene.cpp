@@ -31,6 +31,7 @@
 #include "ui/SceneFader.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/SettingsButton.h"
+#include "ui/Tutorial.h"
 #include "vehicle/VehicleProperties.h"
 
 namespace gr {
@@ -219,6 +220,7 @@ std::string HomeScene::HomeSceneName() { return homeSceneName(); }
 void HomeScene::Build() {
     addDataManager();
     SoundManager::AddToScene();
+    Tutorial::AddToScene();
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     addWorld();
     addInterface();
@@ -229,6 +231,7 @@ void HomeScene::Build() {
 Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
     SoundManager::AddToScene();
+    Tutorial::AddToScene();
     return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
 }
 

@@ -42,6 +42,7 @@
 #include "ui/GameUI.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
+#include "ui/Tutorial.h"
 #include "vehicle/Shield.h"
 #include "vehicle/VehicleController.h"
 
@@ -249,6 +250,7 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     SoundManager::AddToScene();
     AdsManager::AddToScene();
+    Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);

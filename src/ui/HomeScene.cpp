@@ -38,6 +38,7 @@
 #include "ui/SceneFader.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/SettingsButton.h"
+#include "ui/Tutorial.h"
 #include "vehicle/AutoPilot.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleController.h"
@@ -267,6 +268,7 @@ void HomeScene::Build(const TemplateLibrary* templates) {
     addDataManager();
     SoundManager::AddToScene();
     AdsManager::AddToScene();
+    Tutorial::AddToScene();
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     // The demonstration vehicle's parts pass through each other and stand on the planet.
     if (const Database* db = DataAndReferencesManager::database) ApplyLayerCollisions(*db);
@@ -282,6 +284,7 @@ Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
     SoundManager::AddToScene();
     AdsManager::AddToScene();
+    Tutorial::AddToScene();
     return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
 }
 

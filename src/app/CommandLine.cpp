@@ -97,7 +97,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "where save.db lives (default $XDG_DATA_HOME/gravity-rover, else ~/.local/share/gravity-rover)")
         ->type_name("DIR")
         ->check(notEmpty("the usual save folder"));
-    app.add_option("--content", o.contentDir, "content root (default: the built content next to the executable)")
+    app.add_option("--content", o.contentDir,
+                   "content root (default: the content beside the executable, or the installed game's "
+                   "share/gravity-rover/content)")
         ->type_name("DIR")
         ->check(notEmpty("the built content"));
     app.add_flag("--validate-content", o.validateContent,

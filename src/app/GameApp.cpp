@@ -266,6 +266,23 @@ int GameApp::run() {
     if (!std::filesystem::is_directory(content, ec)) {
         return fail(content.string() + ": no content folder there (see --content)");
     }
+    // The window opens before the save is touched: a start with no display
+    // to show on stops here and leaves the data folder as it was.
+    if (!options_.headless) {
+        try {
+            WindowOptions wo;
+            wo.width = options_.width;
+            wo.height = options_.height;
+            wo.fullscreen = options_.fullscreen;
+            window_ = std::make_unique<Window>(wo);
+        } catch (const NoDisplayError& e) {
+            return fail(std::string(e.what()) +
+                        "; run with --headless to play without a window (or set SDL_VIDEODRIVER=offscreen to "
+                        "render without a display)");
+        } catch (const GameError& e) {
+            return fail(e.what());
+        }
+    }
     // Before the first scene: the content records and the saved player
     // (damaged saves are moved aside with a warning and a fresh record starts).
     LoadedProgress progress;
@@ -294,19 +311,8 @@ int GameApp::run() {
         shaders_ = noShaders ? std::make_unique<ShaderLibrary>() : ShaderLibrary::load(content / "shaders");
         const bool noFonts = options_.headless && !std::filesystem::is_directory(content / "fonts", ec);
         fonts_ = noFonts ? std::make_unique<FontLibrary>() : FontLibrary::load(content / "fonts");
-        if (!options_.headless) {
-            WindowOptions wo;
-            wo.width = options_.width;
-            wo.height = options_.height;
-            wo.fullscreen = options_.fullscreen;
-            window_ = std::make_unique<Window>(wo);
-            // Every picture now, so a missing or broken one stops the start.
-            sprites_->loadTextures();
-        }
-    } catch (const NoDisplayError& e) {
-        return fail(std::string(e.what()) +
-                    "; run with --headless to play without a window (or set SDL_VIDEODRIVER=offscreen to render "
-                    "without a display)");
+        // Every picture now, so a missing or broken one stops the start.
+        if (window_) sprites_->loadTextures();
     } catch (const GameError& e) {
         return fail(e.what());
     }

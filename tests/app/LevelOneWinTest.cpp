@@ -138,9 +138,14 @@ TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferPaysTheBonusTwiceBeforeTheRunStops
     constexpr int LEVEL_BONUS = 3750;
     EXPECT_EQ(doubled["player"]["coins"].get<int>() - withoutAds["player"]["coins"].get<int>(), LEVEL_BONUS)
         << doubled.dump(1);
+    // The freezes after the level was rated are the advertisement's (the
+    // tutorial's hints froze the game before).
     std::vector<std::pair<double, bool>> freezes;
+    bool rated = false;
     for (const Json& e : doubled["events"]) {
-        if (e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
+        rated = rated || e["name"] == "OnLevelRated";
+        if (rated && e["name"] == "OnGameFreezed")
+            freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
     }
     ASSERT_EQ(freezes.size(), 2u) << doubled["events"].dump();
     EXPECT_TRUE(freezes[0].second);
@@ -160,12 +165,19 @@ TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
     ASSERT_TRUE(report.is_object()) << "no report written";
     EXPECT_TRUE(report["skipped"].empty()) << report["skipped"].dump();
     EXPECT_EQ(report["counters"]["revives"], 1) << report.dump(1);
+    // The game freezes for the tutorial's hints too; only the freezes
+    // between the loss and the first pick-up after it are the card's.
     std::vector<std::string> names;
+    bool lost = false, pickedUp = false;
     for (const Json& e : report["events"]) {
         const std::string name = e["name"].get<std::string>();
         if (name == "OnLevelEnded") {
+            lost = true;
             names.push_back(name + " " + e["args"][0].get<std::string>());
+        } else if (name == "OnGameFreezed") {
+            if (lost && !pickedUp) names.push_back(name);
         } else if (name != "OnLevelRated" && name != "OnCollectedAllDiamonds") {
+            pickedUp = pickedUp || name == "OnCollectedDiamond";
             names.push_back(name);
         }
     }
@@ -177,7 +189,7 @@ TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
     EXPECT_EQ(report["player"]["levelReached"], 2);
 
     // Stopped a little after the revive, the level is still being played.
-    const Json playing = playScript("level-01-revive.json", "house", 64.0);
+    const Json playing = playScript("level-01-revive.json", "house", 67.0);
     EXPECT_EQ(playing["status"], "GameInProgress") << playing.dump(1);
     EXPECT_EQ(playing["ended"], false);
     EXPECT_EQ(playing["counters"]["revives"], 1);

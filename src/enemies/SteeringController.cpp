@@ -29,7 +29,9 @@ void SteeringController::decide(std::span<const float> observations, std::span<i
     for (std::size_t i = 0; i < rays; ++i) {
         const float value = observations[2 + i];
         const float angle = sensorDegrees_[i];
-        if (value < nearestValue) {
+        const bool beyondDiamond = tuning_.rayLength > 0.0f && distance > 0.0f &&
+                                   value * tuning_.rayLength > distance + tuning_.diamondFirstMargin;
+        if (value < nearestValue && !beyondDiamond) {
             nearestValue = value;
             nearest = i;
         }

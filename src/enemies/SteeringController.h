@@ -7,7 +7,8 @@
 // baseline such a policy must beat.
 //
 //   - An obstacle ray that hits closer than `avoidBelow` steers away from its
-//     side (a ray straight ahead turns towards the clearer side).
+//     side (a ray straight ahead turns towards the clearer side), unless the
+//     diamond is nearer than the obstacle: then the diamond comes first.
 //   - Otherwise it turns towards the closest diamond, unless a ray on that
 //     side sees something within `cautionBelow`. The cosine says how far
 //     off the heading is but not on which side, so the controller keeps
@@ -47,6 +48,10 @@ public:
         // cosine under coastBelowCosine, it stops throttling.
         float coastWithin = 4.0f;
         float coastBelowCosine = 0.8f;
+        // The rays' length in world units; when known, an obstacle farther
+        // off than the diamond (by diamondFirstMargin) is left for after it.
+        float rayLength = 0.0f;
+        float diamondFirstMargin = 0.5f;
         // A cosine this far below the best one of the current turn reverses it.
         float turnBackDrop = 0.05f;
     };

@@ -8,6 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "ads/HouseAdSettings.h"
+#include "ads/HouseAdvertising.h"
+#include "ads/HousePromotions.h"
 #include "app/AppScenes.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
@@ -20,6 +23,8 @@
 #include "foundation/Random.h"
 #include "level/LevelScene.h"
 #include "level/RecordFieldCodec.h"
+#include "platform/ads/Advertising.h"
+#include "platform/ads/NoAdvertising.h"
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
@@ -152,6 +157,39 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+// The run's advertising network, installed for as long as it lives: the
+// game's own house ads (tuned by the content's HouseAdSettings, failures
+// drawn from the run's seed) or, with --ads none, the stand-in that never
+// has an advertisement. A network installed before the run (a test's) is
+// left in place.
+class RunAdNetwork {
+public:
+    RunAdNetwork(const std::string& provider, std::uint64_t seed) {
+        if (Advertising::installed()) return;
+        if (provider == "none") {
+            network_ = std::make_unique<NoAdvertising>();
+        } else {
+            HouseAdTuning settings;
+            if (const Content* content = DataAndReferencesManager::content.get()) {
+                const auto all = content->all<HouseAdSettings>();
+                if (!all.empty()) settings = static_cast<const HouseAdTuning&>(*all.front());
+            }
+            auto house = std::make_unique<HouseAdvertising>(settings, seed);
+            house->promotions = [turns = std::make_shared<HousePromotions>()] { return turns->next(); };
+            network_ = std::move(house);
+        }
+        Advertising::setCurrent(network_.get());
+    }
+    ~RunAdNetwork() {
+        if (network_) Advertising::setCurrent(nullptr);
+    }
+    RunAdNetwork(const RunAdNetwork&) = delete;
+    RunAdNetwork& operator=(const RunAdNetwork&) = delete;
+
+private:
+    std::unique_ptr<IAdvertising> network_;
+};
+
 // Where a recording keeps the saved progress it started from.
 std::filesystem::path startingSave(const std::string& recording) { return recording + ".save"; }
 
@@ -176,6 +214,7 @@ std::string replayCommand(const Options& o, std::uint64_t seed, std::int64_t fra
     if (o.level) command += " --level " + std::to_string(*o.level);
     if (!o.scene.empty()) command += " --scene " + o.scene;
     if (!o.contentDir.empty()) command += " --content " + o.contentDir;
+    if (o.ads != "house") command += " --ads " + o.ads;
     command += " --seed " + std::to_string(seed) + " --width " + std::to_string(width) + " --height " +
                std::to_string(height) + " --frames " + std::to_string(frames) + " --data-dir REPLAY-DIR --script " +
                o.record;
@@ -312,6 +351,9 @@ int GameApp::runEngine(const IApplicationServices& services) {
     const bool fixedTime = usesFixedClock(options_, window_ != nullptr && window_->onDisplay());
     const std::uint64_t seed = options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed());
     Random::InitState(seed);
+    // Declared before the engine, so the engine's objects let go of their
+    // advertisements while the network still stands.
+    const RunAdNetwork adNetwork(options_.ads, seed);
     std::unique_ptr<Clock> clock;
     if (fixedTime) {
         clock = std::make_unique<VirtualClock>();

@@ -4,13 +4,16 @@
 #include <array>
 #include <ostream>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
+#include "effects/ParticlesManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
+#include "hazards/HazardPlacer.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
@@ -245,6 +248,7 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);
@@ -258,6 +262,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     driving->leftGasBtn = hud.leftGasBtn;
     driving->rightGasBtn = hud.rightGasBtn;
     Shield* bubble = Shield::Create(spriteNamed(Shield::SPRITE_NAME), db.shieldLayer, hud.shield.get());
+    // Dust, engine smoke and rocket puffs for every vehicle armed in the level.
+    ParticlesManager::AddToScene(templates, hud.health.get());
 
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);
@@ -273,6 +279,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->shield = bubble;
     manager->gameUI = &hud;
     object->SetActive(true);
+    // The level's jumpers and UFOs, on the planets it has just built.
+    HazardPlacer::AddToScene(*manager, templates);
     // The HUD's arrow points at the end portal the level has just built.
     if (hud.arrow) hud.arrow->portal = manager->endPortal;
 

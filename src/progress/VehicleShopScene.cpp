@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdsManager.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
@@ -203,6 +204,7 @@ void VehicleShopScene::Register(Engine& engine, const TemplateLibrary& templates
 
 VehicleShop& VehicleShopScene::Build(const TemplateLibrary& templates) {
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+    AdsManager::AddToScene();
     Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     // The vehicles pass through each other and stand on the floor.

@@ -191,6 +191,9 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
     if (engine != nullptr && !SceneManager::activeSceneName().empty()) facts.scene = SceneManager::activeSceneName();
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
     facts.audio = sounds_.toJson();
+    if (manager != nullptr) {
+        for (const auto& ship : EnemyRunLog::ships()) facts.enemies.push_back(*ship);
+    }
     return facts;
 }
 
@@ -247,6 +250,18 @@ Json RunReport::toJson(const RunFacts& f) {
         j["skipped"] = std::move(skipped);
     }
     if (!f.audio.is_null()) j["audio"] = f.audio;
+    if (!f.enemies.empty()) {
+        Json enemies = Json::array();
+        for (const EnemyShipRecord& ship : f.enemies) {
+            enemies.push_back({{"name", ship.name},
+                               {"pathLength", std::round(ship.pathLength * 1000.0) / 1000.0},
+                               {"diamondsPassed", ship.diamondsPassed},
+                               {"collisions", ship.collisions},
+                               {"shots", ship.shotsFired},
+                               {"hitsOnPlayer", ship.hitsOnPlayer}});
+        }
+        j["enemies"] = std::move(enemies);
+    }
     if (f.scene) j["scene"] = *f.scene;
     j["stateHash"] = stateHash(f);
     return j;

@@ -15,6 +15,8 @@ constexpr float REACH_HEIGHT = 1.3f;
 constexpr float PLANET_CLEARANCE = 2.2f;
 constexpr float BLACK_HOLE_CLEARANCE = 4.0f;
 constexpr float ASTEROID_CLEARANCE = 2.0f;
+// Wide of an enemy ship: its bullets leave from its nose.
+constexpr float SHIP_CLEARANCE = 4.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
@@ -260,6 +262,7 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
     for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
+    for (const Circle& ship : view.ships) obstacles.push_back({ship.centre, ship.radius + SHIP_CLEARANCE});
     float firstT = length;
     std::optional<Vector2> detour;
     for (const Circle& obstacle : obstacles) {

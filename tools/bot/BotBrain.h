@@ -62,6 +62,7 @@ struct BotView {
     bool targetIsPortal = false;
     std::vector<Circle> blackHoles;
     std::vector<Circle> asteroids;
+    std::vector<Circle> ships;  // enemy spaceships
 };
 
 struct BotControls {

@@ -38,10 +38,10 @@ struct Score {
 
 constexpr int CHUNK = 200;
 
-// Flies one decision maker on every level at once, one worker per level,
+// Flies one decision maker on the levels at once, one worker per level,
 // until each level has finished `episodes` episodes.
-std::vector<Score> fly(const EvalRunOptions& options, const std::vector<int>& levels, const std::string& policy,
-                       bool greedy) {
+std::vector<Score> flyTogether(const EvalRunOptions& options, const std::vector<int>& levels, const std::string& policy,
+                               bool greedy) {
     std::vector<std::unique_ptr<WorkerPool>> pools;
     for (int level : levels) {
         EnvironmentOptions environment = options.environment;
@@ -79,6 +79,21 @@ std::vector<Score> fly(const EvalRunOptions& options, const std::vector<int>& le
             }
             done[l] = s.episodes >= options.episodes;
         }
+    }
+    return scores;
+}
+
+// The levels in groups of at most `workers` processes at a time.
+std::vector<Score> fly(const EvalRunOptions& options, const std::vector<int>& levels, const std::string& policy,
+                       bool greedy) {
+    std::vector<Score> scores;
+    const std::size_t group = static_cast<std::size_t>(std::max(1, options.workers));
+    for (std::size_t first = 0; first < levels.size(); first += group) {
+        const std::vector<int> some(
+            levels.begin() + static_cast<std::ptrdiff_t>(first),
+            levels.begin() + static_cast<std::ptrdiff_t>(std::min(levels.size(), first + group)));
+        const std::vector<Score> part = flyTogether(options, some, policy, greedy);
+        scores.insert(scores.end(), part.begin(), part.end());
     }
     return scores;
 }

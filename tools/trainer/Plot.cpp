@@ -25,6 +25,8 @@ std::string number(double value) {
         std::snprintf(buffer, sizeof buffer, "%.1fM", value / 1e6);
     } else if (std::abs(value) >= 1e4) {
         std::snprintf(buffer, sizeof buffer, "%.0fk", value / 1e3);
+    } else if (std::abs(value) >= 100) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
     } else {
         std::snprintf(buffer, sizeof buffer, "%.3g", value);
     }
@@ -69,7 +71,8 @@ void panel(std::ostream& svg, const std::vector<PlotPoint>& points, double PlotP
         maxY += 0.5;
     }
     const double pad = (maxY - minY) * 0.05;
-    minY -= pad;
+    // Lengths and other counts never go below 0; neither does their axis.
+    minY = minY >= 0 ? std::max(0.0, minY - pad) : minY - pad;
     maxY += pad;
     auto x = [&](double v) { return LEFT + v / maxX * plotWidth; };
     auto y = [&](double v) { return top + PANEL_HEIGHT - (v - minY) / (maxY - minY) * PANEL_HEIGHT; };

@@ -18,7 +18,7 @@ struct PpoSettings {
     double gamma = 0.99;
     double lambda = 0.95;
     int epochs = 4;
-    int minibatch = 2048;
+    int minibatch = 1024;
     double learningRate = 3e-4;
     double maxGradientNorm = 0.5;
 };

@@ -173,7 +173,8 @@ IterationStats Trainer::iterate() {
     // PPO epochs over shuffled minibatches, advantages normalised per minibatch.
     std::vector<Eigen::Index> order(static_cast<std::size_t>(total));
     std::iota(order.begin(), order.end(), Eigen::Index{0});
-    const Eigen::Index minibatch = std::min<Eigen::Index>(settings_.ppo.minibatch, total);
+    // Minibatches of about the asked size that together cover every decision.
+    const Eigen::Index parts = std::max<Eigen::Index>(1, total / std::max(1, settings_.ppo.minibatch));
     Vector policyGradient;
     Vector valueGradient;
     int updates = 0;
@@ -182,7 +183,9 @@ IterationStats Trainer::iterate() {
             const auto j = static_cast<std::size_t>(shuffle_.next() % i);
             std::swap(order[i - 1], order[j]);
         }
-        for (Eigen::Index start = 0; start + minibatch <= total; start += minibatch) {
+        for (Eigen::Index part = 0; part < parts; ++part) {
+            const Eigen::Index start = part * total / parts;
+            const Eigen::Index minibatch = (part + 1) * total / parts - start;
             PpoBatch mb;
             mb.observations.resize(obs, minibatch);
             mb.actions.resize(static_cast<std::size_t>(minibatch) * branches);

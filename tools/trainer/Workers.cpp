@@ -121,6 +121,8 @@ WorkerPool::WorkerPool(const std::string& program, const std::vector<std::string
         if (pid == 0) {
             // The worker keeps only its own two ends, and dies with the learner.
             ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // Out of the terminal's process group: Ctrl-C is for the learner.
+            ::setpgid(0, 0);
             if (::getppid() != parent) ::_exit(1);
             ::fcntl(down[0], F_SETFD, 0);
             ::fcntl(up[1], F_SETFD, 0);

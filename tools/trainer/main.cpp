@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
     std::string evalPolicy;
     evalCommand->add_option("--policy", evalPolicy, "a policy file (or \"fallback\" or \"random\" alone)")->required();
     evalCommand->add_option("--episodes", eval.episodes, "episodes per level")->check(CLI::Range(1, 100000));
+    evalCommand->add_option("--workers", eval.workers, "levels flown at once, one process each")
+        ->check(CLI::Range(1, 256));
     evalCommand->add_option("--env", environment, "environment: arena or toy");
     evalCommand->add_option("--content", content, "content root (default: the built content)");
 

@@ -42,7 +42,7 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
         return std::make_shared<PolicyRunner>(policy);
     };
     // Last: the menu screens not registered by now get a stand-in.
-    HomeScene::Register(engine);
+    HomeScene::Register(engine, &templates);
 }
 
 std::string AppScenes::startScene(const Options& options, const Engine& engine) {

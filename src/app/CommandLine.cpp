@@ -97,7 +97,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "where save.db lives (default $XDG_DATA_HOME/gravity-rover, else ~/.local/share/gravity-rover)")
         ->type_name("DIR")
         ->check(notEmpty("the usual save folder"));
-    app.add_option("--content", o.contentDir, "content root (default: the built content next to the executable)")
+    app.add_option("--content", o.contentDir,
+                   "content root (default: the content beside the executable, or the installed game's "
+                   "share/gravity-rover/content)")
         ->type_name("DIR")
         ->check(notEmpty("the built content"));
     app.add_flag("--validate-content", o.validateContent,
@@ -118,6 +120,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "(ui-test shows every interface widget)")
         ->type_name("NAME")
         ->check(notEmpty("the usual first scene"));
+    app.add_option("--ads", o.ads, "the ad provider: house (the game's own ads, the default) or none")
+        ->type_name("house|none")
+        ->check(CLI::IsMember({"house", "none"}));
+    app.add_flag("--skip-tutorial", o.skipTutorial,
+                 "treat every tutorial hint as shown, for this run only (nothing is saved)");
     // A person plays what is recorded, in a window; a script plays itself.
     app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
         ->type_name("FILE")

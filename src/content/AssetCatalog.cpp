@@ -21,7 +21,8 @@ const std::set<std::string>& AssetCatalog::templatesBuiltInCode() {
     static const std::set<std::string> NAMES = {
         "portal-start",   "portal-end",      "diamond",        "powerup-speed",  "powerup-gas",
         "powerup-jump",   "powerup-rockets", "powerup-shield", "minimap-planet", "minimap-diamond",
-        "minimap-player", "black-hole",      "bullet",         "enemy-ship"};
+        "minimap-player", "black-hole",      "bullet",         "enemy-ship",     "jumper",
+        "ufo"};
     return NAMES;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/ParticlesManager.h"
@@ -37,6 +38,7 @@
 #include "ui/SceneFader.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/SettingsButton.h"
+#include "ui/Tutorial.h"
 #include "vehicle/AutoPilot.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/Vehicle.h"
@@ -282,6 +284,8 @@ std::string HomeScene::HomeSceneName() { return homeSceneName(); }
 void HomeScene::Build(const TemplateLibrary* templates) {
     addDataManager();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
     // The demonstration vehicle's parts pass through each other and stand on the planet.
     if (const Database* db = DataAndReferencesManager::database) ApplyLayerCollisions(*db);
@@ -296,6 +300,8 @@ void HomeScene::Build(const TemplateLibrary* templates) {
 Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
 }
 

@@ -18,6 +18,7 @@
 #include "level/SpaceShipProperties.h"
 #include "level/UISettings.h"
 #include "platform/app/AddressPolicy.h"
+#include "progress/TutorialStep.h"
 #include "progress/VehicleSelectSettings.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
@@ -175,6 +176,12 @@ void readFields(FieldReader& r, UISettings& u) {
     r.readAsset("greyscaleUI", u.greyscaleUI, AssetKind::Material);
 }
 
+void readFields(FieldReader& r, TutorialStep& s) {
+    r.readAsset("sprite", s.sprite, AssetKind::Sprite, REQUIRED);
+    r.read("title", s.title);
+    r.read("text", s.text, REQUIRED);
+}
+
 void readFields(FieldReader& r, Sound& s) {
     r.readAsset("clip", s.clip, AssetKind::Sound, REQUIRED);
     r.read("pitch", s.pitch, OPTIONAL, POSITIVE);
@@ -322,6 +329,7 @@ const std::vector<RecordKind>& kinds() {
         kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),      kindOf<UISettings>(),
         kindOf<SoundSettings>(),         kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),
         kindOf<VehicleProperties>(),     kindOf<RocketProperties>(),      kindOf<HouseAdSettings>(),
+        kindOf<TutorialStep>(),
     };
     return KINDS;
 }

@@ -3,11 +3,14 @@
 #include "level/Database.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Routine.h"
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/tween/Tweens.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/Home.h"
 #include "ui/SceneFader.h"
+#include "ui/Tutorial.h"
 #include "vehicle/AutoPilot.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleController.h"
@@ -40,6 +43,21 @@ void PlayButton::SelectScene() {
     if (database == nullptr) {
         Log::Error("the play button needs the game database to find the game scene");
         return;
+    }
+    const PlayerData* player = DataAndReferencesManager::playerData.get();
+    if (player != nullptr && player->EquippedVehicle() != nullptr && player->GetCurrentVehicleRockets().empty()) {
+        Home::OnTriedPlayWithoutRockets.invoke();
+        // The hint about the rockets shop is read before the level comes.
+        if (const Tutorial* hint = Tutorial::Live(); hint != nullptr && hint->Showing()) {
+            StartCoroutine([](PlayButton* self, std::string scene) -> Routine {
+                co_await WaitUntil([] {
+                    const Tutorial* open = Tutorial::Live();
+                    return open == nullptr || !open->Showing();
+                });
+                self->ShakeAndFade(scene);
+            }(this, database->gameScene));
+            return;
+        }
     }
     ShakeAndFade(database->gameScene);
 }

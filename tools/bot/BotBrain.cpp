@@ -20,6 +20,8 @@ constexpr float LAUNCH_ROCK_DISTANCE = 4.5f;
 constexpr double MAX_ROCK_WAIT = 2.5;
 // Wide of an enemy ship: its bullets leave from its nose.
 constexpr float SHIP_CLEARANCE = 4.0f;
+constexpr float BULLET_RADIUS = 0.5f;
+constexpr float BULLET_CLEARANCE = 1.0f;
 // Wide of a jumper (it hops) and of a UFO (its beam reaches below it).
 constexpr float JUMPER_CLEARANCE = 2.5f;
 constexpr float UFO_CLEARANCE = 3.5f;
@@ -339,7 +341,11 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
     for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
-    for (const Circle& ship : view.ships) obstacles.push_back({ship.centre, ship.radius + SHIP_CLEARANCE});
+    // Bullets come in the ships' list as small circles: they are kept clear
+    // of by a little, the ships themselves by a lot.
+    for (const Circle& ship : view.ships)
+        obstacles.push_back(
+            {ship.centre, ship.radius + (ship.radius < BULLET_RADIUS ? BULLET_CLEARANCE : SHIP_CLEARANCE)});
     for (const Circle& jumper : view.jumpers) obstacles.push_back({jumper.centre, jumper.radius + JUMPER_CLEARANCE});
     for (const Circle& ufo : view.ufos) obstacles.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
     float firstT = length;

@@ -20,6 +20,15 @@ constexpr float LAUNCH_ROCK_DISTANCE = 4.5f;
 constexpr double MAX_ROCK_WAIT = 2.5;
 // Wide of an enemy ship: its bullets leave from its nose.
 constexpr float SHIP_CLEARANCE = 4.0f;
+constexpr float BULLET_RADIUS = 0.5f;
+constexpr float BULLET_CLEARANCE = 1.0f;
+// Wide of a jumper (it hops) and of a UFO (its beam reaches below it).
+constexpr float JUMPER_CLEARANCE = 2.5f;
+constexpr float UFO_CLEARANCE = 3.5f;
+// A jumper this far ahead on the road is hopped over with a rocket pulse.
+constexpr float JUMPER_HOP_DISTANCE = 3.5f;
+constexpr double HOP_SECONDS = 0.3;
+constexpr float HOP_TILT = 35.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
@@ -80,10 +89,20 @@ BotControls BotBrain::startPulse(double now, double seconds, double recover) {
     return {false, false, true};
 }
 
+bool BotBrain::jumperAhead(const BotView& view, Vector2 heading, float distance) {
+    for (const Circle& jumper : view.jumpers) {
+        const Vector2 off = jumper.centre - view.position;
+        if (off.magnitude() < jumper.radius + distance && Vector2::dot(off, heading) > 0) return true;
+    }
+    return false;
+}
+
 bool BotBrain::rockAbove(const BotView& view, Vector2 up, float distance) {
-    for (const Circle& rock : view.asteroids) {
-        const Vector2 off = rock.centre - view.position;
-        if (off.magnitude() < rock.radius + distance && Vector2::dot(off, up) > 0) return true;
+    for (const std::vector<Circle>* list : {&view.asteroids, &view.ufos}) {
+        for (const Circle& rock : *list) {
+            const Vector2 off = rock.centre - view.position;
+            if (off.magnitude() < rock.radius + distance && Vector2::dot(off, up) > 0) return true;
+        }
     }
     return false;
 }
@@ -209,8 +228,8 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
     const bool drivable = samePlanet && targetHeight < REACH_HEIGHT;
     // Close enough under a target that must be flown to: take off.
     if (!drivable && arc < 1.0f + 0.1f * planet.radius && std::fabs(tilt) < 20.0f) {
-        // An asteroid sweeping over the launch point: wait a moment for it to
-        // pass, but not for ever (a ring of rocks never leaves).
+        // An asteroid or a UFO sweeping over the launch point: wait a moment
+        // for it to pass, but not for ever (a ring of rocks never leaves).
         if (waitSince_ < 0) waitSince_ = view.time;
         if (view.time - waitSince_ < MAX_ROCK_WAIT && rockAbove(view, n, LAUNCH_ROCK_DISTANCE)) {
             mode_ = "wait-rock";
@@ -224,6 +243,18 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
     mode_ = drivable ? "drive" : "to-launch";
     // Clockwise (the right button) when the target lies clockwise.
     const float towards = phi < 0 ? ahead : -ahead;  // speed towards the target
+    // A jumper on the road ahead: hop over it, the way a player taps the
+    // rockets; tipped too far to hop, back away from it instead.
+    if (jumperAhead(view, phi < 0 ? right : right * -1.0f, JUMPER_HOP_DISTANCE)) {
+        if (std::fabs(tilt) < HOP_TILT && view.time - lastPulse_ > PULSE_PAUSE) {
+            mode_ = "hop";
+            return startPulse(view.time, HOP_SECONDS, 0.0);
+        }
+        mode_ = "back-off";
+        BotControls controls;
+        (phi < 0 ? controls.left : controls.right) = true;
+        return controls;
+    }
     const float wanted = std::min(6.0f, 0.5f + 1.6f * arc);
     BotControls controls;
     const bool pitchedUp = std::fabs(tilt) > PITCH_LIMIT;
@@ -310,7 +341,13 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
     for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
-    for (const Circle& ship : view.ships) obstacles.push_back({ship.centre, ship.radius + SHIP_CLEARANCE});
+    // Bullets come in the ships' list as small circles: they are kept clear
+    // of by a little, the ships themselves by a lot.
+    for (const Circle& ship : view.ships)
+        obstacles.push_back(
+            {ship.centre, ship.radius + (ship.radius < BULLET_RADIUS ? BULLET_CLEARANCE : SHIP_CLEARANCE)});
+    for (const Circle& jumper : view.jumpers) obstacles.push_back({jumper.centre, jumper.radius + JUMPER_CLEARANCE});
+    for (const Circle& ufo : view.ufos) obstacles.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
     float firstT = length;
     std::optional<Vector2> detour;
     for (const Circle& obstacle : obstacles) {

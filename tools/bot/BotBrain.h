@@ -62,7 +62,9 @@ struct BotView {
     bool targetIsPortal = false;
     std::vector<Circle> blackHoles;
     std::vector<Circle> asteroids;
-    std::vector<Circle> ships;  // enemy spaceships
+    std::vector<Circle> ships;    // enemy spaceships
+    std::vector<Circle> jumpers;  // on planets' surfaces: touching one is the end
+    std::vector<Circle> ufos;     // circling planets, beams down: keep out from under them
 };
 
 struct BotControls {
@@ -88,7 +90,10 @@ private:
     static Vector2 waypoint(const BotView& view, Vector2 goal);
     // Fires the rockets for `seconds` from `now`, then only turns upright for `recover` more.
     BotControls startPulse(double now, double seconds, double recover);
-    // Whether an asteroid is within `distance` of the vehicle, on its `up` side.
+    // Whether a jumper sits on the road ahead within `distance`: `heading` is
+    // the way the vehicle drives (its right, or its left when it backs).
+    static bool jumperAhead(const BotView& view, Vector2 heading, float distance);
+    // Whether an asteroid or a UFO is within `distance` of the vehicle, on its `up` side.
     static bool rockAbove(const BotView& view, Vector2 up, float distance);
 
     std::string mode_ = "wait";

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "bodies/AbsorberBase.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "bodies/PowerUp.h"
 #include "enemies/Bullet.h"
 #include "enemies/SpaceShip.h"
 #include "hazards/Blackhole.h"
+#include "hazards/Jumper.h"
 #include "hazards/Orbiter.h"
+#include "hazards/UFO.h"
 #include "level/LevelManager.h"
 #include "level/Planet.h"
 #include "platform/engine/Engine.h"
@@ -26,6 +30,12 @@ namespace gr::bot {
 namespace {
 constexpr double HALF_FRAME = 1.0 / 120.0;
 constexpr float FIXED_STEP = 0.02f;
+// The size the bot gives a jumper or a UFO (about half a sprite across).
+constexpr float HAZARD_RADIUS = 0.8f;
+// With an enemy ship this close and no shield up, a shield pick-up within
+// SHIELD_DETOUR becomes the next target.
+constexpr float SHIP_WARY_DISTANCE = 18.0f;
+constexpr float SHIELD_DETOUR = 12.0f;
 }  // namespace
 
 BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
@@ -84,6 +94,28 @@ std::optional<BotView> BotPlayer::look() {
             view.target = Vector2{p.x, p.y};
         }
     }
+    // An enemy ship about and no shield up: like a player, fetch a shield
+    // pick-up close by first.
+    const bool shieldUp = !AbsorberBase::absorb;
+    bool shipNear = false;
+    for (SpaceShip* ship : Engine::current().findObjectsOfType<SpaceShip>()) {
+        const Vector3 p = ship->transform().position();
+        shipNear = shipNear || Vector2::distance({p.x, p.y}, view.position) < SHIP_WARY_DISTANCE;
+    }
+    if (shipNear && !shieldUp) {
+        float nearest = SHIELD_DETOUR;
+        for (PowerUp* pickUp : Engine::current().findObjectsOfType<PowerUp>()) {
+            const PowerUpProperties* record = pickUp->powerUpProperties();
+            if (pickUp->isCollected() || record == nullptr || record->type != PowerUpType::Shield) continue;
+            const Vector3 p = pickUp->transform().position();
+            const float d = Vector2::distance({p.x, p.y}, view.position);
+            if (d < nearest) {
+                nearest = d;
+                view.target = Vector2{p.x, p.y};
+                view.targetIsPortal = false;
+            }
+        }
+    }
     if (!view.target && manager->endPortal) {
         const Vector3 p = manager->endPortal->transform().position();
         view.target = Vector2{p.x, p.y};
@@ -107,6 +139,16 @@ std::optional<BotView> BotPlayer::look() {
         const CircleCollider2D* collider = ship->GetComponent<CircleCollider2D>();
         const float radius = collider != nullptr ? collider->radius() * ship->transform().lossyScale().x : 1.0f;
         view.ships.push_back({{p.x, p.y}, radius});
+    }
+    // Jumpers and UFOs: the bot keeps clear of both and hops over a jumper on its road.
+    for (Jumper* jumper : Engine::current().findObjectsOfType<Jumper>()) {
+        const Vector3 p = jumper->transform().position();
+        view.jumpers.push_back({{p.x, p.y}, HAZARD_RADIUS * jumper->transform().lossyScale().x});
+    }
+    for (UFO* ufo : Engine::current().findObjectsOfType<UFO>()) {
+        if (ufo->isCrashed()) continue;
+        const Vector3 p = ufo->transform().position();
+        view.ufos.push_back({{p.x, p.y}, HAZARD_RADIUS * ufo->transform().lossyScale().x});
     }
     for (Bullet* bullet : Engine::current().findObjectsOfType<Bullet>()) {
         if (bullet->exploding()) continue;
@@ -149,6 +191,9 @@ void BotPlayer::frameStart() {
                          seen.angularVelocity, seen.wheelsOnGround, seen.wheelCount, brain_.mode().c_str(),
                          seen.overturned ? " overturned" : "", wanted.left ? "L" : "-", wanted.right ? "R" : "-",
                          wanted.rockets ? "^" : "-");
+            for (const Circle& jumper : seen.jumpers)
+                std::fprintf(trace_, "  jumper %.2f %.2f\n", jumper.centre.x, jumper.centre.y);
+            for (const Circle& ufo : seen.ufos) std::fprintf(trace_, "  ufo %.2f %.2f\n", ufo.centre.x, ufo.centre.y);
         }
     }
     if (watchOnly) return;

@@ -6,6 +6,7 @@
 // the build folder) for a look.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,8 @@ class TutorialRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("gr-tutorial-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("gr-tutorial-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // Two taps skip the preview; the game starts a moment later.

@@ -88,6 +88,8 @@ public:
     static inline std::int32_t LevelPlanetsVisited = 0;
     static inline std::int32_t LevelPlayerHitCount = 0;
     static inline std::int32_t LevelRevives = 0;
+    // UFOs the player crashed in this run.
+    static inline std::int32_t LevelUfosDestroyed = 0;
     static inline GameStatus status = GameStatus::BeforeGameStart;
     // Diamonds still in the level.
     static inline std::vector<Ref<Diamond>> diamonds;
@@ -123,10 +125,17 @@ public:
 
     Ref<Camera> _camera;
     // Minimap marker templates (a sprite on the minimap layer) for bodies,
-    // diamonds and the vehicle.
+    // diamonds and the vehicle, and for the black holes, the enemy ships and
+    // the open end portal.
     const ObjectTemplate* miniMapPlanet = nullptr;
     const ObjectTemplate* miniMapDiamond = nullptr;
     const ObjectTemplate* miniMapPlayer = nullptr;
+    const ObjectTemplate* miniMapBlackhole = nullptr;
+    const ObjectTemplate* miniMapEnemy = nullptr;
+    const ObjectTemplate* miniMapPortal = nullptr;
+    // The vehicle, the ships and the portal are small beside the planets;
+    // their markers are drawn this much larger than they are.
+    static constexpr float MINIMAP_LANDMARK_ENLARGE = 2.5f;
     Ref<CameraDirector> cmBrain;
     Ref<CameraController> camController;
     // The templates the level's records name.
@@ -236,6 +245,8 @@ public:
     // Makes the vehicle one hierarchy without physics before an absorber
     // shrinks it.
     void PrepareToShrinkVehicle(Vehicle& vehicle);
+    // The vehicle in play: the controller's, else the one last put in play.
+    Vehicle* currentVehicle() const;
     // Forgets a vehicle about to go: gravity and the camera let it go.
     void CleanUpDestroyedVehicle(Vehicle& vehicle);
     // Brings the player back near the last known position in a new start portal.
@@ -278,13 +289,11 @@ private:
     bool IsReviveSpotFree(Vector2 point) const;
     // Subscribes the level's vehicle and meter handlers (InitializeLevel).
     void SubscribeVehicleAndMeters();
-    Vehicle* currentVehicle() const;
 
     // Handlers on the vehicles put in play; they go with the manager.
     Subscriptions vehicleSubscriptions_;
 
 public:
-
     // ---- Construction ---------------------------------------------------------
 
     // At the placement given, or at the level's start.
@@ -312,8 +321,11 @@ public:
     template <typename T>
     GameObject& CreateSpaceobjectBase(const Placement& placement, T*& collider, bool isTrigger);
     GameObject& CreateSpaceobjectBase(const Placement& placement, bool isTrigger);
-    // A marker as wide as the target's picture, as a child of it.
-    void EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate);
+    // A marker `enlarge` times as wide as the target's picture, as a child of
+    // it. The bodies' marker shows the body's own picture, so planets, coins
+    // and asteroids read on the minimap as they do in the level.
+    void EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate,
+                                float enlarge = 1.0f);
 
     void CalculateGalaxyBounds();
     void CreateBoundingAsteroidBelt();
@@ -379,8 +391,10 @@ public:
     void AddFlipBonus();
     // Shows the flip bonus on the HUD when the vehicle is in the air.
     void DisplayFlipBonus(const Vehicle& vehicle);
-    // Shows the destroyed-UFO bonus on the HUD (it pays nothing).
+    // Shows the destroyed-UFO bonus on the HUD.
     void DisplayUfoDestroyedBonus();
+    // Counts a crashed UFO and pays the player the database's bonus for it.
+    void AddUfoDestroyedBonus();
     // A bonus pop-up's text: the title, a line break, "+" and the amount.
     static std::string BonusMessage(const char* title, std::int32_t amount);
 

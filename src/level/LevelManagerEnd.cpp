@@ -121,6 +121,13 @@ void LevelManager::DisplayUfoDestroyedBonus() {
     gameUI->PopUpPoints(BonusMessage(UFO_DESTROYED_MESSAGE, amount), amount);
 }
 
+void LevelManager::AddUfoDestroyedBonus() {
+    ++LevelUfosDestroyed;
+    if (DataAndReferencesManager::playerData) {
+        DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForDestroyedUfo);
+    }
+}
+
 std::string LevelManager::BonusMessage(const char* title, std::int32_t amount) {
     return std::string(title) + Constants::NL + "+" + std::to_string(amount);
 }
@@ -142,6 +149,9 @@ void LevelManager::SpawnEnemies() {
             continue;
         }
         enemies.emplace_back(ship);
+        if (const auto* picture = object->GetComponentInChildren<SpriteRenderer>()) {
+            EquipMinimapProjection(*picture, miniMapEnemy, MINIMAP_LANDMARK_ENLARGE);
+        }
         object->SetActive(false);
     }
 }

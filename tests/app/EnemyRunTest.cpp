@@ -26,6 +26,7 @@ Json playHeadless(int level, double seconds, const std::string& script) {
     o.headless = true;
     o.level = level;
     o.seconds = seconds;
+    o.skipTutorial = true;  // these runs are about the ships, not the hints
     o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
     o.dataDir = (dir / "data").string();
     if (!script.empty()) o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / script).string();

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -86,6 +87,32 @@ protected:
         return player;
     }
 
+    // The report's level events without the freezes of the tutorial's hint
+    // cards (a card's freeze comes with a hint of the report's "tutorial"
+    // list and lasts to the next thaw, cards shown one after another
+    // included), so what is left is the level's own flow.
+    static Json withoutHintFreezes(const Json& report) {
+        std::set<double> opened;
+        for (const Json& h : report.value("tutorial", Json::array())) opened.insert(h["t"].get<double>());
+        Json kept = Json::array();
+        bool card = false;
+        for (const Json& e : report["events"]) {
+            if (e["name"] == "OnGameFreezed") {
+                const bool frozen = e["args"][0].get<bool>();
+                if (frozen && opened.count(e["t"].get<double>()) != 0) {
+                    card = true;
+                    continue;
+                }
+                if (!frozen && card) {
+                    card = false;
+                    continue;
+                }
+            }
+            kept.push_back(e);
+        }
+        return kept;
+    }
+
     fs::path dir;
 };
 
@@ -139,7 +166,7 @@ TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferPaysTheBonusTwiceBeforeTheRunStops
     EXPECT_EQ(doubled["player"]["coins"].get<int>() - withoutAds["player"]["coins"].get<int>(), LEVEL_BONUS)
         << doubled.dump(1);
     std::vector<std::pair<double, bool>> freezes;
-    for (const Json& e : doubled["events"]) {
+    for (const Json& e : withoutHintFreezes(doubled)) {
         if (e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
     }
     ASSERT_EQ(freezes.size(), 2u) << doubled["events"].dump();
@@ -161,7 +188,7 @@ TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
     EXPECT_TRUE(report["skipped"].empty()) << report["skipped"].dump();
     EXPECT_EQ(report["counters"]["revives"], 1) << report.dump(1);
     std::vector<std::string> names;
-    for (const Json& e : report["events"]) {
+    for (const Json& e : withoutHintFreezes(report)) {
         const std::string name = e["name"].get<std::string>();
         if (name == "OnLevelEnded") {
             names.push_back(name + " " + e["args"][0].get<std::string>());
@@ -177,7 +204,7 @@ TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
     EXPECT_EQ(report["player"]["levelReached"], 2);
 
     // Stopped a little after the revive, the level is still being played.
-    const Json playing = playScript("level-01-revive.json", "house", 64.0);
+    const Json playing = playScript("level-01-revive.json", "house", 67.0);
     EXPECT_EQ(playing["status"], "GameInProgress") << playing.dump(1);
     EXPECT_EQ(playing["ended"], false);
     EXPECT_EQ(playing["counters"]["revives"], 1);

@@ -153,6 +153,7 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
+    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -149,6 +149,9 @@ void LevelManager::SpawnEnemies() {
             continue;
         }
         enemies.emplace_back(ship);
+        if (const auto* picture = object->GetComponentInChildren<SpriteRenderer>()) {
+            EquipMinimapProjection(*picture, miniMapEnemy, MINIMAP_LANDMARK_ENLARGE);
+        }
         object->SetActive(false);
     }
 }

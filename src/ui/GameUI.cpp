@@ -106,6 +106,8 @@ void GameUI::togglePause() { LevelManager::PauseGame(LevelManager::status != Gam
 void GameUI::ShowInGameUI(bool show) {
     setActive(inGameUI, show);
     setActive(arrow, show);
+    // The minimap goes with the HUD, so it never covers the end screen's corner.
+    if (miniMap) miniMap->SetActive(show);
 }
 
 void GameUI::SetPauseScreenActive(bool active) {

@@ -129,6 +129,8 @@ public:
     Ref<Button> pauseBtn;
     // Shows the way to the end portal once it is open.
     Ref<Arrow> arrow;
+    // The minimap's own canvas (the level scene's), shown and hidden with the HUD.
+    Ref<GameObject> miniMap;
     // Hidden at the end of the level and once the vehicle is repaired.
     Ref<GameObject> repairBtn;
     // The pause screen.

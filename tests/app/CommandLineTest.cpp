@@ -37,6 +37,8 @@ TEST(CommandLineTest, ReadsTheOptions) {
     EXPECT_FALSE(defaults.options->headless);
     EXPECT_FALSE(defaults.options->seed);
     EXPECT_EQ(defaults.options->width, 1280);
+    EXPECT_EQ(defaults.options->ads, "house") << "the game's own ads unless told otherwise";
+    EXPECT_EQ(parse({"--ads", "none"}).options->ads, "none");
     EXPECT_FALSE(defaults.options->skipTutorial) << "a player sees the hints";
 
     const CommandLineResult timed = parse({"--seconds", "2.5", "--screenshot", "a.png", "--level", "3"});
@@ -90,6 +92,7 @@ TEST(CommandLineTest, ABadCommandLinePrintsTheProblemAndTheUsageAndExitsWith2) {
         {{"--report", ""}, "--report: an empty name is no place; leave the option out for a run without a report"},
         {{"--headless", "--screenshot", "a.png"}, ""},
         {{"stray"}, ""},
+        {{"--ads", "tv"}, "--ads: tv is not an ad provider; give house or none"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));

@@ -16,7 +16,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -87,32 +86,6 @@ protected:
         return player;
     }
 
-    // The report's level events without the freezes of the tutorial's hint
-    // cards (a card's freeze comes with a hint of the report's "tutorial"
-    // list and lasts to the next thaw, cards shown one after another
-    // included), so what is left is the level's own flow.
-    static Json withoutHintFreezes(const Json& report) {
-        std::set<double> opened;
-        for (const Json& h : report.value("tutorial", Json::array())) opened.insert(h["t"].get<double>());
-        Json kept = Json::array();
-        bool card = false;
-        for (const Json& e : report["events"]) {
-            if (e["name"] == "OnGameFreezed") {
-                const bool frozen = e["args"][0].get<bool>();
-                if (frozen && opened.count(e["t"].get<double>()) != 0) {
-                    card = true;
-                    continue;
-                }
-                if (!frozen && card) {
-                    card = false;
-                    continue;
-                }
-            }
-            kept.push_back(e);
-        }
-        return kept;
-    }
-
     fs::path dir;
 };
 
@@ -165,14 +138,17 @@ TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferPaysTheBonusTwiceBeforeTheRunStops
     constexpr int LEVEL_BONUS = 3750;
     EXPECT_EQ(doubled["player"]["coins"].get<int>() - withoutAds["player"]["coins"].get<int>(), LEVEL_BONUS)
         << doubled.dump(1);
+    // After the level's end the game is frozen only for the card: its 5 s count and the second after the reward.
     std::vector<std::pair<double, bool>> freezes;
-    for (const Json& e : withoutHintFreezes(doubled)) {
-        if (e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
+    bool ended = false;
+    for (const Json& e : doubled["events"]) {
+        ended = ended || e["name"] == "OnLevelEnded";
+        if (ended && e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
     }
     ASSERT_EQ(freezes.size(), 2u) << doubled["events"].dump();
     EXPECT_TRUE(freezes[0].second);
     EXPECT_FALSE(freezes[1].second);
-    EXPECT_NEAR(freezes[1].first - freezes[0].first, 6.0, 0.05) << "the 5 s countdown and the second after the reward";
+    EXPECT_NEAR(freezes[1].first - freezes[0].first, 6.0, 0.05);
     const std::optional<PlayerData> saved = savedPlayer();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(doubled["player"]["coins"], saved->Coins());
@@ -187,20 +163,27 @@ TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
     ASSERT_TRUE(report.is_object()) << "no report written";
     EXPECT_TRUE(report["skipped"].empty()) << report["skipped"].dump();
     EXPECT_EQ(report["counters"]["revives"], 1) << report.dump(1);
+    // The level's events, the tutorial's hints (each freezes the game) left out but the revive's freeze kept.
     std::vector<std::string> names;
-    for (const Json& e : withoutHintFreezes(report)) {
-        const std::string name = e["name"].get<std::string>();
+    const Json& events = report["events"];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::string name = events[i]["name"].get<std::string>();
+        const bool aroundRevive =
+            name == "OnGameFreezed" && ((i + 1 < events.size() && events[i + 1]["name"] == "OnPlayerRevive") ||
+                                        (i > 0 && events[i - 1]["name"] == "OnPlayerRevived"));
         if (name == "OnLevelEnded") {
-            names.push_back(name + " " + e["args"][0].get<std::string>());
-        } else if (name != "OnLevelRated" && name != "OnCollectedAllDiamonds") {
+            names.push_back(name + " " + events[i]["args"][0].get<std::string>());
+        } else if (aroundRevive) {
+            names.push_back(name + (events[i]["args"][0].get<bool>() ? " frozen" : " thawed"));
+        } else if (name != "OnLevelRated" && name != "OnCollectedAllDiamonds" && name != "OnGameFreezed") {
             names.push_back(name);
         }
     }
     using Names = std::vector<std::string>;
-    EXPECT_EQ(names,
-              (Names{"OnGameStart", "OnLevelEnded OutOfGas", "OnGameFreezed", "OnPlayerRevive", "OnPlayerRevived",
-                     "OnGameFreezed", "OnCollectedDiamond", "OnPlayerEnteredPortal", "OnLevelEnded LevelCompleted"}))
-        << report["events"].dump();
+    EXPECT_EQ(names, (Names{"OnGameStart", "OnLevelEnded OutOfGas", "OnGameFreezed frozen", "OnPlayerRevive",
+                            "OnPlayerRevived", "OnGameFreezed thawed", "OnCollectedDiamond", "OnPlayerEnteredPortal",
+                            "OnLevelEnded LevelCompleted"}))
+        << events.dump();
     EXPECT_EQ(report["player"]["levelReached"], 2);
 
     // Stopped a little after the revive, the level is still being played.

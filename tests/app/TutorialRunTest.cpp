@@ -43,7 +43,10 @@ protected:
                                     (dir_ / "taps.json").string() + " --data-dir " + (dir_ / data).string() +
                                     " --report " + report.string() + " 2>" + (dir_ / "err.txt").string();
         const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            std::ifstream err(dir_ / "err.txt");
+            ADD_FAILURE() << command << " exited with " << status << ":\n" << err.rdbuf();
+        }
         std::ifstream in(report);
         return in ? Json::parse(in) : Json();
     }

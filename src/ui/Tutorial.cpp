@@ -80,14 +80,6 @@ void Tutorial::OnEnable() {
     RefreshEvents();
 }
 
-void Tutorial::Update() {
-    // An open card keeps fitting the screen (a window resized, or a card
-    // opened before the screen was first laid out).
-    RectTransform* card = content.get();
-    if (!Showing() || card == nullptr || Tweens::IsTweening(&card->transform())) return;
-    card->transform().setLocalScale(fittingScale(cover.get()));
-}
-
 void Tutorial::OnDisable() {
     always_.clear();
     triggers_.clear();

@@ -153,7 +153,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
-    void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -13,7 +13,6 @@
 #include "level/LevelManager.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/engine/Time.h"
-#include "platform/graphics/Screen.h"
 #include "platform/input/KeyCode.h"
 #include "platform/ui/RectTransform.h"
 #include "progress/RocketsShop.h"
@@ -200,18 +199,6 @@ TEST_F(TutorialTest, TheCardsButtonTakesAFingerAndEnter) {
     key(KeyCode::Return, false);
     frame();
     EXPECT_FALSE(tutorial->Showing()) << "Enter closes it too";
-}
-
-TEST_F(TutorialTest, OnANarrowScreenTheCardShrinksToFit) {
-    Screen::setSize(1440, 1080);  // a 4:3 tablet: the canvas is 1440 units wide
-    LevelManager::OnGameStart.invoke();
-    frame(2);
-    const float scale = tutorial->content->transform().localScale().x;
-    EXPECT_LT(scale, 1.0f);
-    EXPECT_LE(tutorial->content->rect().width * scale, 1440.0f - 40.0f);
-    Screen::setSize(1920, 1080);
-    frame(2);
-    EXPECT_FLOAT_EQ(tutorial->content->transform().localScale().x, 1.0f) << "full size where it fits";
 }
 
 TEST_F(TutorialTest, AfterAResetEveryHintShowsAgain) {

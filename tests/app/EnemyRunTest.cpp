@@ -24,6 +24,7 @@ Json playHeadless(int level, double seconds, const std::string& script) {
     fs::create_directories(dir);
     Options o;
     o.headless = true;
+    o.skipTutorial = true;  // about the ships: no hint card holds the game
     o.level = level;
     o.seconds = seconds;
     o.skipTutorial = true;  // these runs are about the ships, not the hints

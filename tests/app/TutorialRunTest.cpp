@@ -43,7 +43,7 @@ protected:
         const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() + " " + extra +
                                     " --level 1 --frames " + std::to_string(frames) + " --script " +
                                     (dir_ / "taps.json").string() + " --data-dir " + (dir_ / data).string() +
-                                    " --report " + report.string() + " 2>" + (dir_ / "err.txt").string();
+                                    " --report " + report.string() + " >" + (dir_ / "err.txt").string() + " 2>&1";
         const int status = std::system(command.c_str());
         if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             std::ifstream err(dir_ / "err.txt");

@@ -5,7 +5,9 @@
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
 #include "hazards/Blackhole.h"
+#include "hazards/Jumper.h"
 #include "hazards/Orbiter.h"
+#include "hazards/UFO.h"
 #include "level/LevelManager.h"
 #include "level/Planet.h"
 #include "platform/engine/Engine.h"
@@ -24,6 +26,10 @@ namespace gr::bot {
 namespace {
 constexpr double HALF_FRAME = 1.0 / 120.0;
 constexpr float FIXED_STEP = 0.02f;
+// A UFO's beam hangs 2.8 units below its centre; the circle round saucer and
+// beam sits 1.3 below the centre with this radius.
+constexpr float UFO_BEAM_CENTRE = 1.3f;
+constexpr float UFO_BEAM_REACH = 2.0f;
 }  // namespace
 
 BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
@@ -97,6 +103,19 @@ std::optional<BotView> BotPlayer::look() {
         const CircleCollider2D* collider = rock->GetComponent<CircleCollider2D>();
         const float radius = collider != nullptr ? collider->radius() * rock->transform().lossyScale().x : 1.0f;
         view.asteroids.push_back({{p.x, p.y}, radius});
+    }
+    for (Jumper* jumper : Engine::current().findObjectsOfType<Jumper>()) {
+        const Vector3 p = jumper->transform().position();
+        const auto* collider = dynamic_cast<const CircleCollider2D*>(jumper->collider.get());
+        const float radius = collider != nullptr ? collider->radius() * jumper->transform().lossyScale().x : 0.6f;
+        view.jumpers.push_back({{p.x, p.y}, radius});
+    }
+    for (UFO* ufo : Engine::current().findObjectsOfType<UFO>()) {
+        if (ufo->isCrashed() || ufo->triggered) continue;
+        // The saucer and the reach of its beam below it, in one circle.
+        const Vector3 p = ufo->transform().position() - ufo->transform().up() * UFO_BEAM_CENTRE;
+        view.ufos.push_back({{p.x, p.y}, UFO_BEAM_REACH});
+        view.ufoVelocities.push_back(ufo->body() != nullptr ? ufo->body()->velocity() : Vector2{});
     }
     if (manager->gameUI) {
         if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;

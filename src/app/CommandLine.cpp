@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -53,6 +54,20 @@ CLI::Validator notEmpty(const std::string& usual) {
         },
         "", "");
 }
+
+// One of a few names: "--ads: tv is not an ad provider; give house or none".
+CLI::Validator oneOf(const std::string& thing, std::vector<std::string> names) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            if (std::find(names.begin(), names.end(), text) != names.end()) return {};
+            std::string choices;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                choices += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+            }
+            return (text.empty() ? std::string("an empty value") : text) + " is not " + thing + "; give " + choices;
+        },
+        "", "");
+}
 }  // namespace
 
 CommandLineResult parseCommandLine(int argc, const char* const* argv) {
@@ -97,7 +112,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "where save.db lives (default $XDG_DATA_HOME/gravity-rover, else ~/.local/share/gravity-rover)")
         ->type_name("DIR")
         ->check(notEmpty("the usual save folder"));
-    app.add_option("--content", o.contentDir, "content root (default: the built content next to the executable)")
+    app.add_option("--content", o.contentDir,
+                   "content root (default: the content beside the executable, or the installed game's "
+                   "share/gravity-rover/content)")
         ->type_name("DIR")
         ->check(notEmpty("the built content"));
     app.add_flag("--validate-content", o.validateContent,
@@ -118,6 +135,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "(ui-test shows every interface widget)")
         ->type_name("NAME")
         ->check(notEmpty("the usual first scene"));
+    app.add_option("--ads", o.ads, "the ad provider: house (the game's own ads, the default) or none")
+        ->type_name("house|none")
+        ->check(oneOf("an ad provider", {"house", "none"}));
+    app.add_flag("--skip-tutorial", o.skipTutorial,
+                 "treat every tutorial hint as shown, for this run only (nothing is saved)");
     // A person plays what is recorded, in a window; a script plays itself.
     app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
         ->type_name("FILE")

@@ -19,6 +19,11 @@ const ScriptableDiamond& orDefaults(const ScriptableDiamond* record) {
 float Diamond::disappearTime() const { return orDefaults(diamondProperties()).disappearAnimationTime; }
 Ease Diamond::scaleEase() const { return orDefaults(diamondProperties()).moveEase; }
 
+void Diamond::Start() {
+    Collectable::Start();
+    if (uprightPicture) uprightPicture->setEulerZ(0.0f);
+}
+
 void Diamond::OnTriggerEnter2D(Collider2D& other) {
     if (triggered) return;
     TryPickUp(other);
@@ -62,9 +67,10 @@ void Diamond::Update() {
     const int count = static_cast<int>(colors.size());
     nextColor = nextColor < count - 1 ? nextColor + 1 : 0;
     // A diamond with no glow colours keeps its timer and shows nothing.
-    if (count > 0 && spriteRenderer) {
+    SpriteRenderer* glowing = glowRenderer ? glowRenderer.get() : spriteRenderer.get();
+    if (count > 0 && glowing != nullptr) {
         if (GlowManager* glow = GlowManager::Instance()) {
-            glow->FadeToColor(GlowManager::MaterialOf(*spriteRenderer), colors[static_cast<std::size_t>(nextColor)]);
+            glow->FadeToColor(GlowManager::MaterialOf(*glowing), colors[static_cast<std::size_t>(nextColor)]);
         }
     }
     nextGlow = now + glowDuration;

@@ -16,6 +16,13 @@ public:
     // The diamond's picture; its material's emission colour glows, its
     // sprite is swapped for the shine picture at pick-up.
     Ref<SpriteRenderer> spriteRenderer;
+    // What glows: a soft halo behind the gem, so the gem itself keeps its
+    // clean colours under the glow; the gem's own picture when none.
+    Ref<SpriteRenderer> glowRenderer;
+    // A picture (a child) that stands upright on the screen whichever way the
+    // diamond stands on its planet, like the gem of the home screen; none
+    // leaves the picture turned with the diamond.
+    Ref<Transform> uprightPicture;
     // Seconds between two glow colour changes.
     float glowDuration = 2.0f;
     // Real time since start-up at which the next glow change is due.
@@ -35,12 +42,16 @@ public:
     const ScriptableDiamond* diamondProperties() const { return dynamic_cast<const ScriptableDiamond*>(properties); }
 
     void OnTriggerEnter2D(Collider2D& other) override;
+    // Stands the upright picture up, now that the level has turned the diamond.
+    void Start() override;
     // The glow: the next colour every glowDuration seconds of real time.
     void Update() override;
 
     static std::vector<Field> fields() {
-        return Field::extend(Collectable::fields(), {field("spriteRenderer", &Diamond::spriteRenderer),
-                                                     field("glowDuration", &Diamond::glowDuration)});
+        return Field::extend(
+            Collectable::fields(),
+            {field("spriteRenderer", &Diamond::spriteRenderer), field("glowRenderer", &Diamond::glowRenderer),
+             field("uprightPicture", &Diamond::uprightPicture), field("glowDuration", &Diamond::glowDuration)});
     }
 
 protected:

@@ -5,7 +5,8 @@
 
 namespace gr {
 
-// The built content next to the running executable (<exe dir>/content).
+// Where the running executable finds its content: <exe dir>/content in the
+// build tree, <exe dir>/../share/gravity-rover/content once installed.
 std::filesystem::path defaultContentRoot(const char* argv0);
 
 // Loads the content under `root` and writes one line per problem, then the

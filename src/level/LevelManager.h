@@ -125,10 +125,17 @@ public:
 
     Ref<Camera> _camera;
     // Minimap marker templates (a sprite on the minimap layer) for bodies,
-    // diamonds and the vehicle.
+    // diamonds and the vehicle, and for the black holes, the enemy ships and
+    // the open end portal.
     const ObjectTemplate* miniMapPlanet = nullptr;
     const ObjectTemplate* miniMapDiamond = nullptr;
     const ObjectTemplate* miniMapPlayer = nullptr;
+    const ObjectTemplate* miniMapBlackhole = nullptr;
+    const ObjectTemplate* miniMapEnemy = nullptr;
+    const ObjectTemplate* miniMapPortal = nullptr;
+    // The vehicle, the ships and the portal are small beside the planets;
+    // their markers are drawn this much larger than they are.
+    static constexpr float MINIMAP_LANDMARK_ENLARGE = 2.5f;
     Ref<CameraDirector> cmBrain;
     Ref<CameraController> camController;
     // The templates the level's records name.
@@ -314,8 +321,11 @@ public:
     template <typename T>
     GameObject& CreateSpaceobjectBase(const Placement& placement, T*& collider, bool isTrigger);
     GameObject& CreateSpaceobjectBase(const Placement& placement, bool isTrigger);
-    // A marker as wide as the target's picture, as a child of it.
-    void EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate);
+    // A marker `enlarge` times as wide as the target's picture, as a child of
+    // it. The bodies' marker shows the body's own picture, so planets, coins
+    // and asteroids read on the minimap as they do in the level.
+    void EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate,
+                                float enlarge = 1.0f);
 
     void CalculateGalaxyBounds();
     void CreateBoundingAsteroidBelt();

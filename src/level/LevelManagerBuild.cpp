@@ -166,7 +166,8 @@ GameObject& LevelManager::CreateSpaceobjectBase(const Placement& placement, bool
     return CreateSpaceobjectBase(placement, collider, isTrigger);
 }
 
-void LevelManager::EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate) {
+void LevelManager::EquipMinimapProjection(const SpriteRenderer& target, const ObjectTemplate* markerTemplate,
+                                          float enlarge) {
     if (trainingArena || markerTemplate == nullptr) return;
     const auto* markerRenderer = markerTemplate->root().GetComponent<SpriteRenderer>();
     const float markerWidth =
@@ -175,8 +176,13 @@ void LevelManager::EquipMinimapProjection(const SpriteRenderer& target, const Ob
         Log::Warning("the minimap marker \"" + markerTemplate->name() + "\" has no picture to size it by");
         return;
     }
-    const float k = target.bounds().size().x / markerWidth;
     GameObject* marker = Instantiate(*markerTemplate, &target.transform());
+    float k = target.bounds().size().x / markerWidth * enlarge;
+    auto* picture = marker->GetComponent<SpriteRenderer>();
+    if (markerTemplate == miniMapPlanet && picture != nullptr && target.sprite != nullptr) {
+        picture->sprite = target.sprite;
+        k = enlarge;
+    }
     marker->transform().setLocalScale({k, k, 0.0f});
 }
 
@@ -225,6 +231,10 @@ void LevelManager::CreateEndPortal() {
         }
         OnPlayerEnteredPortal.invoke();
     });
+    // On the minimap once it opens (the marker shows and hides with the portal).
+    if (const auto* picture = portal->GetComponent<SpriteRenderer>()) {
+        EquipMinimapProjection(*picture, miniMapPortal, MINIMAP_LANDMARK_ENLARGE);
+    }
     portal->gameObject().SetActive(false);
     endPortal = portal;
     Ref<Portal> appearing(portal);
@@ -319,6 +329,9 @@ void LevelManager::CreateHazards() {
         });
         runSubscriptions_ +=
             blackhole->OnAbsorbed.subscribe([](GameObject*) { TryInvokeOnLevelEnded(LevelEndedReason::PlayerDied); });
+        if (const auto* picture = blackhole->GetComponentInChildren<SpriteRenderer>()) {
+            EquipMinimapProjection(*picture, miniMapBlackhole);
+        }
     }
     for (const Placement& placement : level->asteroids) CreateAsteroid(placement, nullptr, true);
 }

@@ -7,6 +7,7 @@
 #include "bodies/Collectable.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "enemies/EnemyRunLog.h"
 #include "enemies/SpaceShip.h"
 #include "foundation/Constants.h"
 #include "level/CameraController.h"
@@ -134,6 +135,8 @@ std::string LevelManager::BonusMessage(const char* title, std::int32_t amount) {
 // ---- Enemies ----------------------------------------------------------------------
 
 void LevelManager::SpawnEnemies() {
+    // The run report's enemy lines are this level's ships only.
+    EnemyRunLog::clear();
     for (std::size_t i = 0; i < level->enemies.size(); ++i) {
         const std::string where = "enemies[" + std::to_string(i) + "]";
         GameObject* object = InstantiateSpacebody<GameObject>(level->enemies[i], where);
@@ -146,6 +149,9 @@ void LevelManager::SpawnEnemies() {
             continue;
         }
         enemies.emplace_back(ship);
+        if (const auto* picture = object->GetComponentInChildren<SpriteRenderer>()) {
+            EquipMinimapProjection(*picture, miniMapEnemy, MINIMAP_LANDMARK_ENLARGE);
+        }
         object->SetActive(false);
     }
 }

@@ -30,12 +30,11 @@
 #include "vehicle/BodyPart.h"
 #include "vehicle/Character.h"
 #include "vehicle/RocketProperties.h"
-#include "vehicle/Timer.h"
 #include "vehicle/Shield.h"
+#include "vehicle/Timer.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleProperties.h"
-
 
 namespace gr {
 
@@ -253,7 +252,7 @@ void LevelManager::ArmVehicle(Vehicle& vehicle) {
     }
     const SpriteRenderer* picture =
         vehicle.spriteRenderer ? vehicle.spriteRenderer.get() : vehicle.GetComponent<SpriteRenderer>();
-    if (picture != nullptr) EquipMinimapProjection(*picture, miniMapPlayer);
+    if (picture != nullptr) EquipMinimapProjection(*picture, miniMapPlayer, MINIMAP_LANDMARK_ENLARGE);
 }
 
 // ---- In play ------------------------------------------------------------------------------
@@ -441,10 +440,11 @@ void LevelManager::HandleOnPlayerRevive() {
 void LevelManager::SubscribeVehicleAndMeters() {
     runSubscriptions_ += BodyPart::OnHit.subscribe([] { status = GameStatus::GameOver; });
     runSubscriptions_ += OnPlayerRevive.subscribe([this] { HandleOnPlayerRevive(); });
-    runSubscriptions_ +=
-        Collectable::OnCollectablePickUp.subscribe([this](const CollectableProperties* record) { ApplyPowerUp(record); });
+    runSubscriptions_ += Collectable::OnCollectablePickUp.subscribe(
+        [this](const CollectableProperties* record) { ApplyPowerUp(record); });
     runSubscriptions_ += Rockets::OnFireAll.subscribe([this](bool fire) { Rockets_OnFireAll(fire); });
-    runSubscriptions_ += VehicleController::OnJumpBoostAdded.subscribe([this] { VehicleController_OnJumpBoostAdded(); });
+    runSubscriptions_ +=
+        VehicleController::OnJumpBoostAdded.subscribe([this] { VehicleController_OnJumpBoostAdded(); });
 }
 
 }  // namespace gr

@@ -4,22 +4,26 @@
 #include <array>
 #include <ostream>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
+#include "effects/ParticlesManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
 #include "hazards/HazardPlacer.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
+#include "level/HudClearance.h"
 #include "level/LayerCollisions.h"
 #include "level/Level.h"
 #include "level/LevelManager.h"
 #include "level/LevelTemplates.h"
 #include "level/MiniMapCamera.h"
+#include "level/MiniMapFade.h"
 #include "level/RecordFieldCodec.h"
 #include "platform/camera/CameraDirector.h"
 #include "platform/camera/CameraTargetGroup.h"
@@ -35,12 +39,15 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/KeyShortcut.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIImage.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/GameUI.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
+#include "ui/Tutorial.h"
 #include "vehicle/Shield.h"
+#include "vehicle/Timer.h"
 #include "vehicle/VehicleController.h"
 
 namespace gr {
@@ -61,10 +68,12 @@ std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
 float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
-// Each group of levels has its own sky: the first three the violet nebula,
-// then frost, ember and amber; later groups go round again.
-constexpr std::array<const char*, 4> LEVEL_BACKGROUNDS = {"background-space", "background-frost", "background-ember",
-                                                          "background-amber"};
+// Each group of three levels has its own sky: the violet nebula, frost,
+// ember, amber, jade, the abyss's galaxy, rose rings, storm filaments, dusk
+// lanes and aurora curtains; levels past the last group go round again.
+constexpr std::array<const char*, 10> LEVEL_BACKGROUNDS = {
+    "background-space", "background-frost", "background-ember", "background-amber", "background-jade",
+    "background-abyss", "background-rose",  "background-storm", "background-dusk",  "background-aurora"};
 constexpr int LEVELS_PER_BACKGROUND = 3;
 
 const char* backgroundFor(const Level* level) {
@@ -160,11 +169,14 @@ CameraController* addCameraController() {
 }
 
 // The minimap camera over the level, and its picture in the HUD's top-right corner.
-void addMiniMap(const Database& db) {
+RectTransform* addMiniMap(const Database& db, Camera* levelCamera) {
     GameObject* hud = GameObject::Create("MiniMap Canvas");
     hud->setLayer(Layers::UI);
     hud->AddComponent<RectTransform>();
-    hud->AddComponent<Canvas>();
+    // Scaled like the HUD's canvas, so the pause button keeps beside it at every size.
+    auto* canvas = hud->AddComponent<Canvas>();
+    canvas->matchWidthOrHeight = 1.0f;
+    canvas->screenMatchMode = ScreenMatchMode::Expand;
     GameObject& frame = hud->CreateChild("MiniMap Frame");
     frame.setLayer(Layers::UI);
     frame.AddComponent<RectTransform>()->pin({1, 1}, {LevelScene::MINIMAP_FRAME_SIZE, LevelScene::MINIMAP_FRAME_SIZE},
@@ -178,6 +190,11 @@ void addMiniMap(const Database& db) {
     imageRect->stretchToParent();
     imageRect->sizeDelta = {-2 * LevelScene::MINIMAP_FRAME_BORDER, -2 * LevelScene::MINIMAP_FRAME_BORDER};
     auto* picture = image.AddComponent<UIImage>();
+    // A black hole or a ship under the corner shows through.
+    auto* fade = frame.AddComponent<MiniMapFade>();
+    fade->frame = frame.GetComponent<RectTransform>();
+    fade->pictures = {frameImage, picture};
+    fade->camera = levelCamera;
 
     // Over the whole ring, centred on the galaxy, until the vehicle is armed.
     GameObject* minimapObject = GameObject::Create("MiniMap Camera");
@@ -196,6 +213,25 @@ void addMiniMap(const Database& db) {
     minimap->mmCam = camera;
     minimap->renderImage = picture;
     minimap->followSize = std::min(wholeRing, std::max(MINIMAP_FOLLOW_MINIMUM, ring * MINIMAP_FOLLOW_SHARE));
+    return frame.GetComponent<RectTransform>();
+}
+
+// The camera keeps the vehicle out from under the HUD's top row: the meters,
+// the counters, the pause button and the minimap.
+void keepVehicleClearOfHud(CameraDirector& director, const GameUI& hud, RectTransform* minimap) {
+    auto* clearance = GameObject::Create("HUD Clearance")->AddComponent<HudClearance>();
+    clearance->director = &director;
+    const auto add = [clearance](const Component* part) {
+        if (part == nullptr) return;
+        if (auto* rect = part->GetComponent<RectTransform>()) clearance->covers.emplace_back(rect);
+    };
+    add(minimap);
+    add(hud.pauseBtn.get());
+    for (const Ref<Text>& count : {hud.coinsCountTxt, hud.diamondsCountText}) {
+        if (count && count->transform().parent() != nullptr) add(count->transform().parent());
+    }
+    for (const Ref<Timer>& meter : {hud.gas, hud.health, hud.nitro, hud.rockets, hud.jump, hud.shield})
+        add(meter.get());
 }
 
 void addGameSurface() {
@@ -244,6 +280,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);
@@ -257,6 +295,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     driving->leftGasBtn = hud.leftGasBtn;
     driving->rightGasBtn = hud.rightGasBtn;
     Shield* bubble = Shield::Create(spriteNamed(Shield::SPRITE_NAME), db.shieldLayer, hud.shield.get());
+    // Dust, engine smoke and rocket puffs for every vehicle armed in the level.
+    ParticlesManager::AddToScene(templates, hud.health.get());
 
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);
@@ -268,6 +308,9 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->miniMapPlanet = templates.find(LevelTemplates::MINIMAP_PLANET);
     manager->miniMapDiamond = templates.find(LevelTemplates::MINIMAP_DIAMOND);
     manager->miniMapPlayer = templates.find(LevelTemplates::MINIMAP_PLAYER);
+    manager->miniMapBlackhole = templates.find(LevelTemplates::MINIMAP_BLACKHOLE);
+    manager->miniMapEnemy = templates.find(LevelTemplates::MINIMAP_ENEMY);
+    manager->miniMapPortal = templates.find(LevelTemplates::MINIMAP_PORTAL);
     manager->vehicleController = driving;
     manager->shield = bubble;
     manager->gameUI = &hud;
@@ -277,7 +320,9 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // The HUD's arrow points at the end portal the level has just built.
     if (hud.arrow) hud.arrow->portal = manager->endPortal;
 
-    addMiniMap(db);
+    RectTransform* minimap = addMiniMap(db, output.camera);
+    if (minimap != nullptr) hud.miniMap = &minimap->transform().root().gameObject();
+    keepVehicleClearOfHud(*output.director, hud, minimap);
     // Over everything: the black cover that fades in at the start and out
     // before the next scene.
     SceneFader::AddToScene();

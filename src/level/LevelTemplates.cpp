@@ -22,6 +22,9 @@ namespace {
 
 // Draw order among the level's bodies: pick-ups over planets, portals over all.
 constexpr int PICK_UP_ORDER = 2;
+// The diamond's halo: about twice the gem across, a faint light of its own.
+constexpr float DIAMOND_HALO_SCALE = 4.0f;
+const Color DIAMOND_HALO_TINT{0.75f, 0.95f, 1.0f, 0.55f};
 constexpr int PORTAL_ORDER = 3;
 constexpr int MARKER_ORDER = 1;
 // Share of the picture the trigger of a pick-up covers.
@@ -48,20 +51,33 @@ public:
         auto tpl = std::make_unique<ObjectTemplate>(name);
         GameObject& root = tpl->root();
         root.setLayer(Layers::DIAMOND);
-        SpriteRenderer& renderer = picture(root, name, PICK_UP_ORDER);
+        // The gem is a child, so it can stand upright on the screen while the
+        // diamond itself stands on its planet.
+        GameObject& gem = root.CreateChild("Gem");
+        gem.setLayer(Layers::DIAMOND);
+        SpriteRenderer& renderer = picture(gem, name, PICK_UP_ORDER);
         const auto* properties = record<ScriptableDiamond>(name);
-        // A material of the diamonds' own, lit in the first glow colour.
+        // The glow comes from a soft halo behind the gem, in a material of
+        // the diamonds' own lit in the first glow colour; the gem on top
+        // keeps the clean colours of its picture.
+        GameObject& haloObject = root.CreateChild("Glow");
+        haloObject.setLayer(Layers::DIAMOND);
+        haloObject.transform().setLocalScale({DIAMOND_HALO_SCALE, DIAMOND_HALO_SCALE, 1.0f});
+        SpriteRenderer& halo = picture(haloObject, "particle-glow", PICK_UP_ORDER - 1);
+        halo.color = DIAMOND_HALO_TINT;
         if (const auto glowable = ShaderLibrary::current().findMaterial("glowable")) {
             auto lit = std::make_shared<Material>(*glowable);
             lit->setName(name);
             if (properties != nullptr && !properties->glowColors.empty()) {
                 lit->SetColor(Material::EMISSION_COLOR, properties->glowColors.front());
             }
-            renderer.sharedMaterial = std::move(lit);
+            halo.sharedMaterial = std::move(lit);
         }
         auto* component = root.AddComponent<Diamond>();
         component->properties = properties;
         component->spriteRenderer = renderer;
+        component->glowRenderer = halo;
+        component->uprightPicture = &gem.transform();
         component->collider = &trigger(root, renderer);
         add(std::move(tpl));
     }
@@ -135,6 +151,9 @@ std::vector<std::string> LevelTemplates::addMissing(TemplateLibrary& library, co
     builder.marker(MINIMAP_PLANET);
     builder.marker(MINIMAP_DIAMOND);
     builder.marker(MINIMAP_PLAYER);
+    builder.marker(MINIMAP_BLACKHOLE);
+    builder.marker(MINIMAP_ENEMY);
+    builder.marker(MINIMAP_PORTAL);
     return builder.added;
 }
 

@@ -17,6 +17,9 @@ public:
     static constexpr const char* MINIMAP_PLANET = "minimap-planet";
     static constexpr const char* MINIMAP_DIAMOND = "minimap-diamond";
     static constexpr const char* MINIMAP_PLAYER = "minimap-player";
+    static constexpr const char* MINIMAP_BLACKHOLE = "minimap-blackhole";
+    static constexpr const char* MINIMAP_ENEMY = "minimap-enemy";
+    static constexpr const char* MINIMAP_PORTAL = "minimap-portal";
 
     // Adds every level template the library lacks and returns their names.
     // A record or sprite a template needs and cannot find leaves that part

@@ -66,7 +66,8 @@ constexpr Vector2 DIAMONDS_POP_UP{300, 110};
 
 // Opaque: the stars behind a counter would read as marks beside its number.
 const Color PANEL_TINT{0.06f, 0.07f, 0.16f, 1.0f};
-const Color POP_UP_COLOR{1.0f, 0.88f, 0.3f, 0.0f};
+const Color POP_UP_COLOR{1.0f, 0.9f, 0.32f, 0.0f};
+constexpr float POP_UP_OUTLINE = 5.0f;
 const Color GOLD{1.0f, 0.86f, 0.32f, 1.0f};
 
 // ---- The end screen ----
@@ -255,6 +256,8 @@ void buildInGameUI(GameUI& ui, Transform& parent, const Content* content) {
     Text& popUpText =
         boldLabel(popUp.transform(), "Text", "", POP_UP_FONT, {0.5f, 0.5f}, {POP_UP_WIDTH, POP_UP_HEIGHT});
     popUpText.color = POP_UP_COLOR;
+    // A thick ink outline keeps "FLIP +10" and "COINS +1" readable over planets and stars.
+    popUpText.outlineWidth = POP_UP_OUTLINE;
     popUpText.lineSpacing = 0.9f;
     ui.popUpPointsRect = popUp.GetComponent<RectTransform>();
     ui.popUpPointsText = &popUpText;

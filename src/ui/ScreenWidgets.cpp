@@ -18,7 +18,11 @@ Canvas& ScreenWidgets::canvas(const std::string& name, int sortingOrder) {
     go->setLayer(Layers::UI);
     go->AddComponent<RectTransform>();
     auto* c = go->AddComponent<Canvas>();
+    // 1080 units to the screen's height on phone shapes (16:9 and wider);
+    // on squarer screens the 1920 units across fit the width instead, so
+    // nothing laid out for a phone runs into its neighbour.
     c->matchWidthOrHeight = 1.0f;
+    c->screenMatchMode = ScreenMatchMode::Expand;
     c->sortingOrder = sortingOrder;
     return *c;
 }

@@ -110,6 +110,8 @@ TEST_F(GameExecutableTest, WithoutADisplayItSaysSoAndNamesHeadless) {
     EXPECT_NE(r.exitCode, 0);
     EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    // Nothing was saved: the window is opened before the save is.
+    EXPECT_FALSE(fs::exists(dir / "data" / "gravity-rover" / "save.db"));
 }
 
 TEST_F(GameExecutableTest, WithoutASoundCardAWindowedRunPlaysSilentlyAfterOneWarning) {

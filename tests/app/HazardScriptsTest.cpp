@@ -24,7 +24,7 @@ TEST(HazardScriptsTest, ShippedLevelsSwallowTheVehicleOrPayForACrashedUfo) {
         const char* reason;
         int ufosDestroyed;
     };
-    for (const Case c : {Case{10, 1, "level-10-jumper-swallows.json", "PlayerDied", 0},
+    for (const Case c : {Case{17, 1, "level-17-jumper-swallows.json", "PlayerDied", 0},
                          Case{13, 1, "level-13-ufo-absorbs.json", "PlayerDied", 0},
                          Case{11, 6, "level-11-ufo-rammed.json", "LevelCompleted", 1}}) {
         SCOPED_TRACE(c.script);

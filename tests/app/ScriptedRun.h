@@ -17,7 +17,7 @@
 namespace gr::test {
 
 inline Json runScriptedLevel(const std::filesystem::path& dir, int level, const char* script,
-                             std::optional<std::uint64_t> seed = std::nullopt) {
+                             std::optional<std::uint64_t> seed = std::nullopt, bool skipTutorial = true) {
     namespace fs = std::filesystem;
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -25,6 +25,7 @@ inline Json runScriptedLevel(const std::filesystem::path& dir, int level, const 
     o.headless = true;
     o.level = level;
     o.seed = seed;
+    o.skipTutorial = skipTutorial;
     o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
     o.dataDir = (dir / "data").string();
     o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / script).string();

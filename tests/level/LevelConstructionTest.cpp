@@ -166,12 +166,14 @@ TEST(LevelConstructionTest, EveryBodyGetsOneMarkerAsWideAsItsPicture) {
     world.build();
 
     EXPECT_EQ(world.markerCount(), 4);
-    // Made at scale 1 as wide as the picture, the planet's marker then grows with the planet.
+    // The planet's marker shows the planet's own picture, as wide as the
+    // planet, and grows with it.
     const Planet& planet = *LevelManager::planets[0];
     const Transform& marker = *planet.transform().GetChild(0);
-    EXPECT_NEAR(marker.localScale().x, LevelWorld::PLANET_SPRITE_SIZE / LevelWorld::MARKER_SPRITE_SIZE, 1e-4f);
+    EXPECT_NEAR(marker.localScale().x, 1.0f, 1e-4f);
     EXPECT_EQ(marker.gameObject().layer(), Layers::MINI_MAP);
     const auto* markerPicture = marker.gameObject().GetComponent<SpriteRenderer>();
+    EXPECT_EQ(markerPicture->sprite, planet.GetComponent<SpriteRenderer>()->sprite);
     EXPECT_NEAR(markerPicture->bounds().size().x, planet.GetComponent<SpriteRenderer>()->bounds().size().x, 1e-3f);
 
     const auto lines = world.objectsNamed("MinimapBoundingLine");

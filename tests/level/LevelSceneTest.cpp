@@ -266,11 +266,16 @@ TEST_F(LevelSceneTest, TheGlowManagerRunsTheCamerasGlowAtTheStoredQualityAndTheD
     GraphicsQuality::SetValue(0);
     EXPECT_EQ(cameraGlow->quality, GlowQuality::Ultra);
 
-    // The diamond cycles through its glow colours.
+    // The diamond's halo cycles through its glow colours; the gem itself
+    // gives no light, so the glow never washes out its colours.
     const Diamond& diamond = only<Diamond>();
+    ASSERT_TRUE(diamond.glowRenderer);
+    ASSERT_TRUE(diamond.glowRenderer->sharedMaterial);
     const auto emission = [&] {
-        return diamond.spriteRenderer->sharedMaterial->GetColor(GlowManager::EMISSION_COLOR_KEY);
+        return diamond.glowRenderer->sharedMaterial->GetColor(GlowManager::EMISSION_COLOR_KEY);
     };
+    const auto& gemMaterial = diamond.spriteRenderer->sharedMaterial;
+    EXPECT_TRUE(gemMaterial == nullptr || gemMaterial->GetColor(GlowManager::EMISSION_COLOR_KEY) == Color::black());
     run(60);
     const Color first = emission();
     run(120);

@@ -4,6 +4,8 @@
 
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "enemies/Bullet.h"
+#include "enemies/SpaceShip.h"
 #include "hazards/Blackhole.h"
 #include "hazards/Jumper.h"
 #include "hazards/Orbiter.h"
@@ -116,6 +118,19 @@ std::optional<BotView> BotPlayer::look() {
         const Vector3 p = ufo->transform().position() - ufo->transform().up() * UFO_BEAM_CENTRE;
         view.ufos.push_back({{p.x, p.y}, UFO_BEAM_REACH});
         view.ufoVelocities.push_back(ufo->body() != nullptr ? ufo->body()->velocity() : Vector2{});
+    }
+    // Enemy ships, like rocks, are flown round: a ship attacking stands
+    // still and fires along the line to the vehicle.
+    for (SpaceShip* ship : Engine::current().findObjectsOfType<SpaceShip>()) {
+        const Vector3 p = ship->transform().position();
+        const CircleCollider2D* collider = ship->GetComponent<CircleCollider2D>();
+        const float radius = collider != nullptr ? collider->radius() * ship->transform().lossyScale().x : 1.0f;
+        view.ships.push_back({{p.x, p.y}, radius});
+    }
+    for (Bullet* bullet : Engine::current().findObjectsOfType<Bullet>()) {
+        if (bullet->exploding()) continue;
+        const Vector3 p = bullet->transform().position();
+        view.ships.push_back({{p.x, p.y}, 0.2f});
     }
     if (manager->gameUI) {
         if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;

@@ -1,6 +1,7 @@
 #include "platform/camera/CameraDirector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/engine/Time.h"
@@ -144,7 +145,63 @@ void CameraDirector::LateUpdate() {
     }
     output_ = blending_ ? CameraState::lerp(blend_.fromState, live->State(), blend_.amount()) : live->State();
     hasOutput_ = true;
+    keepTargetClear();
     write();
+}
+
+namespace {
+// How far (in screen fractions) the target at `v` must move to leave `area`
+// through the side that costs least, staying `margin` inside the screen;
+// zero when it is not inside.
+Vector2 wayOut(Vector2 v, const Rect& area, Vector2 margin) {
+    if (!area.contains(v)) return {};
+    Vector2 best{};
+    float bestLength = -1.0f;
+    const auto consider = [&](Vector2 move, bool staysOnScreen) {
+        const float length = std::abs(move.x) + std::abs(move.y);
+        if (staysOnScreen && (bestLength < 0.0f || length < bestLength)) {
+            best = move;
+            bestLength = length;
+        }
+    };
+    consider({area.xMin() - v.x, 0.0f}, area.xMin() >= margin.x);
+    consider({area.xMax() - v.x, 0.0f}, area.xMax() <= 1.0f - margin.x);
+    consider({0.0f, area.yMin() - v.y}, area.yMin() >= margin.y);
+    consider({0.0f, area.yMax() - v.y}, area.yMax() <= 1.0f - margin.y);
+    return best;
+}
+
+// The move that brings `value` within [margin, 1 - margin].
+float intoScreen(float value, float margin) {
+    if (margin >= 0.5f) return 0.5f - value;
+    if (value < margin) return margin - value;
+    if (value > 1.0f - margin) return 1.0f - margin - value;
+    return 0.0f;
+}
+}  // namespace
+
+void CameraDirector::keepTargetClear() {
+    if (!keepClear || output_.orthographicSize <= 0.0f || aspect <= 0.0f) return;
+    const Vector2 view{2.0f * output_.orthographicSize * aspect, 2.0f * output_.orthographicSize};
+    const Vector3 p = keepClear->position();
+    // The target's place on the screen, and its radius, in screen fractions.
+    Vector2 v{(p.x - output_.position.x) / view.x + 0.5f, (p.y - output_.position.y) / view.y + 0.5f};
+    const Vector2 margin{keepClearRadius / view.x, keepClearRadius / view.y};
+    const Vector2 start = v;
+    v.x += intoScreen(v.x, margin.x);
+    v.y += intoScreen(v.y, margin.y);
+    if (coveredAreas) {
+        for (const Rect& area : coveredAreas()) {
+            const Rect grown(area.x - margin.x, area.y - margin.y, area.width + 2 * margin.x,
+                             area.height + 2 * margin.y);
+            const Vector2 move = wayOut(v, grown, margin);
+            v.x += move.x;
+            v.y += move.y;
+        }
+    }
+    // The picture moves the other way from the target's place on it.
+    output_.position.x -= (v.x - start.x) * view.x;
+    output_.position.y -= (v.y - start.y) * view.y;
 }
 
 void CameraDirector::write() {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/Bounds.h"
 #include "foundation/Event.h"
 #include "platform/camera/CameraBlend.h"
 #include "platform/camera/CameraState.h"
@@ -53,6 +54,15 @@ public:
     float aspect = 16.0f / 9.0f;
     std::function<void(float)> orthographicSizeSink;
 
+    // Keeps one object clear of what the interface covers: once the live
+    // camera is framed, the picture moves just enough that `keepClear`, with
+    // `keepClearRadius` world units round it, stays on the screen and out of
+    // every rectangle `coveredAreas` returns (fractions of the screen, 0..1
+    // from the lower-left). Nothing moves while `keepClear` is absent.
+    Ref<Transform> keepClear;
+    float keepClearRadius = 0.0f;
+    std::function<std::vector<Rect>()> coveredAreas;
+
     // Raised when a camera goes live: the incoming camera and the outgoing
     // one (null when there was none).
     Event<VirtualCamera*, VirtualCamera*> OnCameraActivated;
@@ -75,6 +85,7 @@ private:
     VirtualCamera* pickLive() const;
     void switchTo(VirtualCamera* incoming, VirtualCamera* outgoing);
     void write();
+    void keepTargetClear();
 
     Ref<VirtualCamera> active_;
     ActiveCameraBlend blend_;

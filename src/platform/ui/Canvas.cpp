@@ -20,12 +20,15 @@ Canvas::~Canvas() { registry().leave(slot_); }
 std::vector<Field> Canvas::fields() {
     return {field("referenceResolution", &Canvas::referenceResolution),
             field("matchWidthOrHeight", &Canvas::matchWidthOrHeight), field("sortingOrder", &Canvas::sortingOrder),
-            field("plane", &Canvas::plane)};
+            field("plane", &Canvas::plane), field("screenMatchMode", &Canvas::screenMatchMode)};
 }
 
 float Canvas::scaleFactor() const {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        return std::min(w / referenceResolution.x, h / referenceResolution.y);
+    }
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float logWidth = std::log2(w / referenceResolution.x);
     const float logHeight = std::log2(h / referenceResolution.y);

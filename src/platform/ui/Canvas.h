@@ -22,6 +22,15 @@
 
 namespace gr {
 
+// How the reference resolution maps onto the screen: blended between its
+// width and height ratios (`matchWidthOrHeight`), or expanded: the whole
+// reference fits on the screen (the smaller ratio), so a layout made for it
+// never runs off a narrower or a wider screen and gains room on one side.
+enum class ScreenMatchMode {
+    MatchWidthOrHeight = 0,
+    Expand = 1,
+};
+
 enum class CanvasPlane {
     Overlay = 0,
     Backdrop = 1,
@@ -34,6 +43,7 @@ public:
 
     Vector2 referenceResolution{REFERENCE_WIDTH, REFERENCE_HEIGHT};
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     int sortingOrder = 0;
     CanvasPlane plane = CanvasPlane::Overlay;
 

@@ -144,6 +144,7 @@ void Dropdown::Show() {
     auto* listCanvas = holder.AddComponent<Canvas>();
     listCanvas->referenceResolution = root->referenceResolution;
     listCanvas->matchWidthOrHeight = root->matchWidthOrHeight;
+    listCanvas->screenMatchMode = root->screenMatchMode;
     listCanvas->sortingOrder = canvas->sortingOrder + LIST_SORTING_OFFSET;
     holder.AddComponent<RectTransform>()->stretchToParent();
 

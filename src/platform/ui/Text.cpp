@@ -26,7 +26,8 @@ std::vector<Field> Text::fields() {
         Graphic::fields(),
         {field("text", &Text::text), field("font", &Text::font), field("fontStyle", &Text::fontStyle),
          field("fontSize", &Text::fontSize), field("alignment", &Text::alignment), field("wrap", &Text::wrap),
-         field("lineSpacing", &Text::lineSpacing), field("shrinkToFit", &Text::shrinkToFit)});
+         field("lineSpacing", &Text::lineSpacing), field("shrinkToFit", &Text::shrinkToFit),
+         field("outlineWidth", &Text::outlineWidth), field("outlineColor", &Text::outlineColor)});
 }
 
 Font* Text::resolveFont() { return findTextFont(font, fontStyle, name(), reportedMissing_); }
@@ -80,6 +81,28 @@ void Text::populate(UIMesh& mesh, const Rect& /*rect*/) const {
     if (!laidOut_ || face_ == nullptr || layout_.glyphs.empty()) return;
     face_->flush();
     const Texture& atlas = *face_->texture();
+    if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
+        const float fade = color.a * color.a * color.a * color.a;
+        const Color ink{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * fade};
+        // Eight copies round the glyph, at the outline's width, under it.
+        constexpr float DIAGONAL = 0.7071f;
+        const Vector2 around[] = {{1, 0},
+                                  {-1, 0},
+                                  {0, 1},
+                                  {0, -1},
+                                  {DIAGONAL, DIAGONAL},
+                                  {-DIAGONAL, DIAGONAL},
+                                  {DIAGONAL, -DIAGONAL},
+                                  {-DIAGONAL, -DIAGONAL}};
+        for (const Vector2 d : around) {
+            for (const PlacedGlyph& g : layout_.glyphs) {
+                mesh.rect(
+                    atlas,
+                    Rect(g.position.x + d.x * outlineWidth, g.position.y + d.y * outlineWidth, g.size.x, g.size.y),
+                    g.glyph->uv, ink);
+            }
+        }
+    }
     for (const PlacedGlyph& g : layout_.glyphs) {
         mesh.rect(atlas, Rect(g.position.x, g.position.y, g.size.x, g.size.y), g.glyph->uv, color);
     }

@@ -37,6 +37,12 @@ public:
     // A line wider than the rectangle is drawn smaller until it fits, so a
     // counter that grows a digit stays inside its panel.
     bool shrinkToFit = false;
+    // An outline `outlineWidth` canvas units wide round every glyph, in
+    // `outlineColor`, so the text reads over busy pictures; 0 draws none.
+    // As the text fades (its colour's alpha) the outline fades faster, so a
+    // fading text never goes dark and muddy where its outline shows through.
+    float outlineWidth = 0.0f;
+    Color outlineColor{0.11f, 0.09f, 0.2f, 1.0f};
 
     Text() { raycastTarget = false; }
     Text(const Text&) = default;

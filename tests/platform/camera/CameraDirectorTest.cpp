@@ -278,5 +278,43 @@ TEST(CameraDirectorTest, ATimeScaleOfZeroHoldsBlendsAndDampingUnlessTheyIgnoreIt
     Time::setTimeScale(1.0f);
 }
 
+// A view 20 x 10 units round (0, 0): the target's place on the screen is
+// (x / 20 + 0.5, y / 10 + 0.5). A cover over the top-right quarter, like the
+// minimap and the pause button.
+TEST(CameraDirectorTest, TheKeptClearTargetStaysOnScreenAndOutFromUnderTheCovers) {
+    struct Case {
+        const char* what;
+        Vector2 target;
+        Vector2 seenAt;  // where it ends up on the screen
+    };
+    const Case cases[] = {
+        {"in the open it is left alone", {-5, -2}, {0.25f, 0.3f}},
+        {"under the cover, nearer its bottom: pushed down", {6, 1}, {0.8f, 0.5f - 0.1f}},
+        {"under the cover, nearer its left: pushed left", {1, 4}, {0.5f - 0.05f, 0.9f}},
+        {"off the left edge: brought back in", {-14, -2}, {0.05f, 0.3f}},
+        {"off the right edge beside the cover: in, then out from under it", {12, 3}, {0.95f, 0.5f - 0.1f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Stage stage;
+        stage.director->defaultBlend = CameraBlend{BlendStyle::Cut, 0.0f};
+        stage.director->aspect = 2.0f;
+        stage.shot("Shot", {0, 0}, 5.0f);
+        GameObject* target = GameObject::Create("Vehicle");
+        target->transform().setPosition({c.target.x, c.target.y, 0});
+        stage.director->keepClear = &target->transform();
+        stage.director->keepClearRadius = 1.0f;  // 0.05 of the width, 0.1 of the height
+        stage.director->coveredAreas = [] { return std::vector<Rect>{Rect(0.5f, 0.5f, 0.5f, 0.5f)}; };
+        stage.run(1);
+        const Vector2 seen{(c.target.x - stage.at().x) / 20.0f + 0.5f, (c.target.y - stage.at().y) / 10.0f + 0.5f};
+        EXPECT_NEAR(seen.x, c.seenAt.x, 1e-4f);
+        EXPECT_NEAR(seen.y, c.seenAt.y, 1e-4f);
+        // Gone, it holds the camera no more.
+        Object::Destroy(target);
+        stage.run(2);
+        EXPECT_NEAR(stage.at().x, 0.0f, 1e-4f);
+    }
+}
+
 }  // namespace
 }  // namespace gr

@@ -15,6 +15,14 @@ constexpr float REACH_HEIGHT = 1.3f;
 constexpr float PLANET_CLEARANCE = 2.2f;
 constexpr float BLACK_HOLE_CLEARANCE = 4.0f;
 constexpr float ASTEROID_CLEARANCE = 2.0f;
+constexpr float JUMPER_CLEARANCE = 1.5f;
+constexpr float UFO_CLEARANCE = 2.0f;
+// On the ground: a jumper closer than this ahead is hopped over; a UFO's
+// beam closer than this ahead is backed away from.
+constexpr float JUMPER_HOP_DISTANCE = 3.5f;
+constexpr float UFO_WAIT_DISTANCE = 3.0f;
+// In the air, closer than this to a jumper and closing in: away from it.
+constexpr float JUMPER_EVADE_DISTANCE = 2.5f;
 // An asteroid closer than this to the launch point holds the take-off.
 constexpr float LAUNCH_ROCK_DISTANCE = 4.5f;
 constexpr double MAX_ROCK_WAIT = 2.5;
@@ -225,6 +233,43 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         stuckSince_ = -1;
     }
 
+    // Moving clockwise (the right button) when the target lies clockwise.
+    const bool clockwise = phi < 0;
+    const Vector2 forward = clockwise ? right : right * -1.0f;
+    // A jumper just ahead between the vehicle and the target: over it.
+    for (const Circle& jumper : view.jumpers) {
+        const Vector2 off = jumper.centre - view.position;
+        const float along = Vector2::dot(off, forward);
+        const bool ahead = along > 0 && along < JUMPER_HOP_DISTANCE + jumper.radius && off.magnitude() < arc + 2.0f;
+        const bool close = off.magnitude() < 2.0f + jumper.radius;
+        if ((ahead || close) && std::fabs(Vector2::dot(off, n)) < 2.5f && std::fabs(tilt) < 25.0f) {
+            mode_ = "hop";
+            lastPulse_ = view.time;
+            pulseUntil_ = view.time + 0.35;
+            return {false, false, true};
+        }
+    }
+    // A UFO's beam close ahead: wait while it moves off, back away while it comes on.
+    for (std::size_t i = 0; i < view.ufos.size(); ++i) {
+        const Circle& ufo = view.ufos[i];
+        const Vector2 off = ufo.centre - view.position;
+        const float along = Vector2::dot(off, forward);
+        const float gap = off.magnitude() - ufo.radius;
+        if (gap < UFO_WAIT_DISTANCE && along > -0.5f) {
+            const Vector2 v = i < view.ufoVelocities.size() ? view.ufoVelocities[i] : Vector2{};
+            const bool coming = Vector2::dot(v, off) < 0.0f;
+            mode_ = coming ? "flee-ufo" : "wait-ufo";
+            BotControls controls;
+            const float away = clockwise ? -ahead : ahead;  // speed away from the UFO
+            if (coming && away < 4.0f && std::fabs(tilt) < PITCH_LIMIT) {
+                (clockwise ? controls.left : controls.right) = true;
+            } else if (!coming && away < -0.5f) {
+                (clockwise ? controls.left : controls.right) = true;  // brake
+            }
+            return controls;
+        }
+    }
+
     const bool drivable = samePlanet && targetHeight < REACH_HEIGHT;
     // Close enough under a target that must be flown to: take off.
     if (!drivable && arc < 1.0f + 0.1f * planet.radius && std::fabs(tilt) < 20.0f) {
@@ -272,6 +317,20 @@ BotControls BotBrain::inAir(const BotView& view) {
     const PlanetView* home = nearestSurface(view.planets, target);
     const PlanetView* near = nearestSurface(view.planets, view.position);
 
+    // Coming down onto a jumper, or into a UFO's beam: away from it first.
+    std::vector<Circle> closing;
+    for (const Circle& jumper : view.jumpers) closing.push_back({jumper.centre, jumper.radius + JUMPER_EVADE_DISTANCE});
+    for (const Circle& ufo : view.ufos) closing.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
+    for (const Circle& jumper : closing) {
+        const Vector2 off = view.position - jumper.centre;
+        if (off.magnitude() < jumper.radius && Vector2::dot(view.velocity, off) < 0.0f) {
+            mode_ = "evade-close";
+            const Vector2 away = off.normalized();
+            BotControls controls = turnTowards(view, away, 15.0f);
+            controls.rockets = std::fabs(signedAngle(up, away)) < 100.0f;
+            return controls;
+        }
+    }
     // Recovering from a pulse, or falling towards the target's planet to land
     // on it: wheels to the planet, rockets off.
     if (near != nullptr) {
@@ -305,10 +364,14 @@ BotControls BotBrain::inAir(const BotView& view) {
         }
     }
 
-    // A black hole close by: away from it first.
-    for (const Circle& hole : view.blackHoles) {
+    // A black hole or a UFO close by: away from it first.
+    std::vector<Circle> evaded;
+    for (const Circle& hole : view.blackHoles)
+        evaded.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE + 2.5f});
+    for (const Circle& ufo : view.ufos) evaded.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
+    for (const Circle& hole : evaded) {
         const Vector2 off = view.position - hole.centre;
-        if (off.magnitude() < hole.radius + BLACK_HOLE_CLEARANCE + 2.5f) {
+        if (off.magnitude() < hole.radius) {
             mode_ = "evade";
             const Vector2 away = off.normalized();
             BotControls controls = turnTowards(view, away, 10.0f);

@@ -16,6 +16,8 @@
 //     on while it points roughly there;
 //   - near a planet that will catch it: rockets off, turn the wheels to the
 //     planet and land;
+//   - a jumper just ahead on the ground: hop over it (take off and fly on);
+//     a UFO's beam ahead: wait for it to pass, back off if it comes close;
 //   - on its roof or stuck: a rocket pulse (the rockets turn over on their
 //     own when the roof touches a planet), then turn upright again.
 // It never plans a timeline: every frame is a fresh decision, with a little
@@ -62,9 +64,13 @@ struct BotView {
     bool targetIsPortal = false;
     std::vector<Circle> blackHoles;
     std::vector<Circle> asteroids;
-    std::vector<Circle> ships;    // enemy spaceships
-    std::vector<Circle> jumpers;  // on planets' surfaces: touching one is the end
-    std::vector<Circle> ufos;     // circling planets, beams down: keep out from under them
+    // Jumpers (their bodies) and UFOs (the saucer with the reach of its beam
+    // below it), kept away from on the ground and in the air.
+    std::vector<Circle> jumpers;
+    std::vector<Circle> ufos;
+    // Each UFO's velocity, in the order of `ufos`.
+    std::vector<Vector2> ufoVelocities;
+    std::vector<Circle> ships;  // enemy spaceships
 };
 
 struct BotControls {

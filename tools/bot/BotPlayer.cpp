@@ -30,12 +30,14 @@ namespace gr::bot {
 namespace {
 constexpr double HALF_FRAME = 1.0 / 120.0;
 constexpr float FIXED_STEP = 0.02f;
-// The size the bot gives a jumper or a UFO (about half a sprite across).
-constexpr float HAZARD_RADIUS = 0.8f;
 // With an enemy ship this close and no shield up, a shield pick-up within
 // SHIELD_DETOUR becomes the next target.
 constexpr float SHIP_WARY_DISTANCE = 18.0f;
 constexpr float SHIELD_DETOUR = 12.0f;
+// A UFO's beam hangs 2.8 units below its centre; the circle round saucer and
+// beam sits 1.3 below the centre with this radius.
+constexpr float UFO_BEAM_CENTRE = 1.3f;
+constexpr float UFO_BEAM_REACH = 2.0f;
 }  // namespace
 
 BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
@@ -132,6 +134,19 @@ std::optional<BotView> BotPlayer::look() {
         const float radius = collider != nullptr ? collider->radius() * rock->transform().lossyScale().x : 1.0f;
         view.asteroids.push_back({{p.x, p.y}, radius});
     }
+    for (Jumper* jumper : Engine::current().findObjectsOfType<Jumper>()) {
+        const Vector3 p = jumper->transform().position();
+        const auto* collider = dynamic_cast<const CircleCollider2D*>(jumper->collider.get());
+        const float radius = collider != nullptr ? collider->radius() * jumper->transform().lossyScale().x : 0.6f;
+        view.jumpers.push_back({{p.x, p.y}, radius});
+    }
+    for (UFO* ufo : Engine::current().findObjectsOfType<UFO>()) {
+        if (ufo->isCrashed() || ufo->triggered) continue;
+        // The saucer and the reach of its beam below it, in one circle.
+        const Vector3 p = ufo->transform().position() - ufo->transform().up() * UFO_BEAM_CENTRE;
+        view.ufos.push_back({{p.x, p.y}, UFO_BEAM_REACH});
+        view.ufoVelocities.push_back(ufo->body() != nullptr ? ufo->body()->velocity() : Vector2{});
+    }
     // Enemy ships, like rocks, are flown round: a ship attacking stands
     // still and fires along the line to the vehicle.
     for (SpaceShip* ship : Engine::current().findObjectsOfType<SpaceShip>()) {
@@ -139,16 +154,6 @@ std::optional<BotView> BotPlayer::look() {
         const CircleCollider2D* collider = ship->GetComponent<CircleCollider2D>();
         const float radius = collider != nullptr ? collider->radius() * ship->transform().lossyScale().x : 1.0f;
         view.ships.push_back({{p.x, p.y}, radius});
-    }
-    // Jumpers and UFOs: the bot keeps clear of both and hops over a jumper on its road.
-    for (Jumper* jumper : Engine::current().findObjectsOfType<Jumper>()) {
-        const Vector3 p = jumper->transform().position();
-        view.jumpers.push_back({{p.x, p.y}, HAZARD_RADIUS * jumper->transform().lossyScale().x});
-    }
-    for (UFO* ufo : Engine::current().findObjectsOfType<UFO>()) {
-        if (ufo->isCrashed()) continue;
-        const Vector3 p = ufo->transform().position();
-        view.ufos.push_back({{p.x, p.y}, HAZARD_RADIUS * ufo->transform().lossyScale().x});
     }
     for (Bullet* bullet : Engine::current().findObjectsOfType<Bullet>()) {
         if (bullet->exploding()) continue;

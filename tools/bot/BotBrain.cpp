@@ -30,11 +30,8 @@ constexpr double MAX_ROCK_WAIT = 2.5;
 constexpr float SHIP_CLEARANCE = 4.0f;
 constexpr float BULLET_RADIUS = 0.5f;
 constexpr float BULLET_CLEARANCE = 1.0f;
-// Wide of a jumper (it hops) and of a UFO (its beam reaches below it).
-constexpr float JUMPER_CLEARANCE = 2.5f;
-constexpr float UFO_CLEARANCE = 3.5f;
-// A jumper this far ahead on the road is hopped over with a rocket pulse.
-constexpr float JUMPER_HOP_DISTANCE = 3.5f;
+// A jumper within JUMPER_HOP_DISTANCE ahead on the road is hopped over with
+// a rocket pulse this long.
 constexpr double HOP_SECONDS = 0.3;
 constexpr float HOP_TILT = 35.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
@@ -241,7 +238,7 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         const Vector2 off = jumper.centre - view.position;
         const float along = Vector2::dot(off, forward);
         const bool ahead = along > 0 && along < JUMPER_HOP_DISTANCE + jumper.radius && off.magnitude() < arc + 2.0f;
-        const bool close = off.magnitude() < 2.0f + jumper.radius;
+        const bool close = off.magnitude() < 2.0f + jumper.radius && along > -0.5f;  // not one left behind
         if ((ahead || close) && std::fabs(Vector2::dot(off, n)) < 2.5f && std::fabs(tilt) < 25.0f) {
             mode_ = "hop";
             lastPulse_ = view.time;

@@ -379,7 +379,9 @@ int GameApp::runEngine(const IApplicationServices& services) {
     // Declared before the engine, so the engine's objects let go of their
     // advertisements while the network still stands.
     const RunAdNetwork adNetwork(options_.ads, seed);
-    Tutorial::skipTutorial = options_.skipTutorial;
+    // A headless run without a script has nobody to close a hint, which would
+    // only freeze the level it runs: it plays as with --skip-tutorial.
+    Tutorial::skipTutorial = options_.skipTutorial || (options_.headless && !script_);
     std::unique_ptr<Clock> clock;
     if (fixedTime) {
         clock = std::make_unique<VirtualClock>();

@@ -96,6 +96,25 @@ TEST_F(TutorialRunTest, SkippingTheTutorialShowsNothingAndSavesNothing) {
     EXPECT_EQ(hints(later)[0]["hint"], "hint-game-start");
 }
 
+// A headless run without a script has nobody to close a hint: it plays the
+// level as with --skip-tutorial and keeps every hint for a player's run.
+TEST_F(TutorialRunTest, AHeadlessRunWithoutAScriptShowsNoHintAndKeepsThemForLater) {
+    const fs::path report = dir_ / "report.json";
+    const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() +
+                                " --headless --level 1 --seconds 8 --data-dir " + (dir_ / "data").string() +
+                                " --report " + report.string() + " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(report);
+    const Json unscripted = Json::parse(in);
+    EXPECT_TRUE(hints(unscripted).empty()) << unscripted.dump(1);
+    EXPECT_EQ(unscripted["status"], "GameInProgress") << "the level plays on after its preview";
+
+    const Json later = play("data");
+    ASSERT_EQ(hints(later).size(), 1u) << later.dump(1);
+    EXPECT_EQ(hints(later)[0]["hint"], "hint-game-start");
+}
+
 // A headless run that nobody plays on (its script done, no frame limit)
 // would wait at an open hint for ever: it stops, saying why and what to do.
 TEST_F(TutorialRunTest, AHeadlessRunLeftAtAHintStopsWithAWarning) {

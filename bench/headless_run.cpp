@@ -82,6 +82,7 @@ void HeadlessRun(benchmark::State& state) {
 
     gr::Options options;
     options.headless = true;
+    options.skipTutorial = true;
     options.level = level->index;
     options.seconds = PLAY_SECONDS;
     options.script = (work / "drive.json").string();

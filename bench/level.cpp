@@ -28,7 +28,7 @@
 #include "platform/save/MemorySaveStore.h"
 #include "progress/DataAndReferencesManager.h"
 #include "support/AllocationCounter.h"
-
+#include "ui/Tutorial.h"
 
 namespace {
 
@@ -103,6 +103,8 @@ void BuildLargestLevel(benchmark::State& state) {
         return;
     }
     const std::shared_ptr<const gr::Content> content = std::move(loaded.content);
+    // Measured as a returning player sees it: no tutorial hint freezes the screen.
+    gr::Tutorial::skipTutorial = true;
     gr::DataAndReferencesManager::loadAtStartup(content, std::make_shared<gr::MemorySaveStore>());
     auto sprites = gr::SpriteRegistry::load(contentRoot() / "art");
     gr::SpriteRegistry::setCurrent(sprites.get());

@@ -21,6 +21,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "ui/HomeScene.h"
 #include "ui/SceneFader.h"
+#include "ui/Tutorial.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ struct HomeWorld {
         // build/bench/bench_screens reads build/content.
         const fs::path content = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "content";
         gr::ContentLoadResult loaded = gr::loadContentDirectory(content);
+        // Measured as a returning player sees it: no tutorial hint freezes the screen.
+        gr::Tutorial::skipTutorial = true;
         gr::DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<gr::MemorySaveStore>());
         sprites = gr::SpriteRegistry::load(content / "art");
         gr::SpriteRegistry::setCurrent(sprites.get());

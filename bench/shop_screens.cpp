@@ -24,6 +24,7 @@
 #include "progress/LevelSelectScene.h"
 #include "progress/RocketSelectScene.h"
 #include "ui/SceneFader.h"
+#include "ui/Tutorial.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ struct ShopWorld {
         // build/bench/bench_shop_screens reads build/content.
         const fs::path content = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "content";
         gr::ContentLoadResult loaded = gr::loadContentDirectory(content);
+        // Measured as a returning player sees it: no tutorial hint freezes the screen.
+        gr::Tutorial::skipTutorial = true;
         gr::DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<gr::MemorySaveStore>());
         gr::DataAndReferencesManager::EnsureVehicleWithRockets();
         shaders = gr::ShaderLibrary::load(content / "shaders");

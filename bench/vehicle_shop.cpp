@@ -27,6 +27,7 @@
 #include "progress/DataAndReferencesManager.h"
 #include "progress/VehicleSelect.h"
 #include "progress/VehicleShopScene.h"
+#include "ui/Tutorial.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct ShopWorld {
         // build/bench/bench_vehicle_shop reads build/content.
         const fs::path content = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "content";
         gr::ContentLoadResult loaded = gr::loadContentDirectory(content);
+        // Measured as a returning player sees it: no tutorial hint freezes the screen.
+        gr::Tutorial::skipTutorial = true;
         gr::DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<gr::MemorySaveStore>());
         sprites = gr::SpriteRegistry::load(content / "art");
         gr::SpriteRegistry::setCurrent(sprites.get());

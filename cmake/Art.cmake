@@ -63,12 +63,27 @@ foreach(i RANGE ${grArtLast})
   # size redraws this one sprite and nothing else.
   file(CONFIGURE OUTPUT ${GR_ART_STAMPS}/${name}.size CONTENT "${w}x${h}\n")
   set(png ${GR_ART_OUT}/${name}.png)
+  # A picture composed of other sprites (<image href="coin.svg"/>) is redrawn
+  # when one of them changes; a new reference is seen at the next configure.
+  file(STRINGS ${svg} grArtRefLines REGEX "href=\"[a-z0-9-]+\\.svg\"")
+  set(grArtRefs)
+  foreach(line IN LISTS grArtRefLines)
+    string(REGEX MATCHALL "href=\"[a-z0-9-]+\\.svg\"" found "${line}")
+    foreach(ref IN LISTS found)
+      string(REGEX REPLACE "href=\"([a-z0-9-]+\\.svg)\"" "${GR_ART_SRC}/\\1" ref "${ref}")
+      list(APPEND grArtRefs ${ref})
+    endforeach()
+  endforeach()
+  if(grArtRefs)
+    list(REMOVE_DUPLICATES grArtRefs)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${svg})
+  endif()
   add_custom_command(
     OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -DRSVG=${GR_RSVG_CONVERT} -DSVG=${svg} -DPNG=${png}
             -DWIDTH=${w} -DHEIGHT=${h} -DLABEL=content/art/${name}.svg
             -P ${GR_ART_RASTERISE}
-    DEPENDS ${svg} ${GR_ART_STAMPS}/${name}.size ${GR_ART_RASTERISE}
+    DEPENDS ${svg} ${grArtRefs} ${GR_ART_STAMPS}/${name}.size ${GR_ART_RASTERISE}
     COMMENT "Rasterising content/art/${name}.svg"
     VERBATIM)
   list(APPEND GR_ART_PNGS ${png})

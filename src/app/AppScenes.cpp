@@ -27,7 +27,7 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     LevelSelectScene::Register(engine);
     VehicleShopScene::Register(engine, templates);
     // Last: the menu screens not registered by now get a stand-in.
-    HomeScene::Register(engine);
+    HomeScene::Register(engine, &templates);
 }
 
 std::string AppScenes::startScene(const Options& options, const Engine& engine) {

@@ -120,6 +120,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
                    "(ui-test shows every interface widget)")
         ->type_name("NAME")
         ->check(notEmpty("the usual first scene"));
+    app.add_option("--ads", o.ads, "the ad provider: house (the game's own ads, the default) or none")
+        ->type_name("house|none")
+        ->check(CLI::IsMember({"house", "none"}));
+    app.add_flag("--skip-tutorial", o.skipTutorial,
+                 "treat every tutorial hint as shown, for this run only (nothing is saved)");
     // A person plays what is recorded, in a window; a script plays itself.
     app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
         ->type_name("FILE")

@@ -24,8 +24,10 @@ struct Options {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
-    std::string scene;   // start scene by name; empty for the usual one
-    std::string record;  // where a windowed session's input is written as a script
+    std::string scene;          // start scene by name; empty for the usual one
+    std::string record;         // where a windowed session's input is written as a script
+    std::string ads = "house";  // the advertising network: "house" (the game's own) or "none"
+    bool skipTutorial = false;  // every tutorial hint counts as shown, for this run only
 };
 
 struct CommandLineResult {

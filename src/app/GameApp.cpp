@@ -8,6 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "ads/HouseAdSettings.h"
+#include "ads/HouseAdvertising.h"
+#include "ads/HousePromotions.h"
 #include "app/AppScenes.h"
 #include "app/RunReport.h"
 #include "app/Script.h"
@@ -20,6 +23,8 @@
 #include "foundation/Random.h"
 #include "level/LevelScene.h"
 #include "level/RecordFieldCodec.h"
+#include "platform/ads/Advertising.h"
+#include "platform/ads/NoAdvertising.h"
 #include "platform/app/Application.h"
 #include "platform/app/DesktopApplicationServices.h"
 #include "platform/app/HeadlessApplicationServices.h"
@@ -49,7 +54,9 @@
 #include "platform/ui/UISystem.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/ProgressStartup.h"
+#include "progress/TutorialStep.h"
 #include "ui/SceneFader.h"
+#include "ui/Tutorial.h"
 
 namespace gr {
 
@@ -152,6 +159,39 @@ private:
     std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
 };
 
+// The run's advertising network, installed for as long as it lives: the
+// game's own house ads (tuned by the content's HouseAdSettings, failures
+// drawn from the run's seed) or, with --ads none, the stand-in that never
+// has an advertisement. A network installed before the run (a test's) is
+// left in place.
+class RunAdNetwork {
+public:
+    RunAdNetwork(const std::string& provider, std::uint64_t seed) {
+        if (Advertising::installed()) return;
+        if (provider == "none") {
+            network_ = std::make_unique<NoAdvertising>();
+        } else {
+            HouseAdTuning settings;
+            if (const Content* content = DataAndReferencesManager::content.get()) {
+                const auto all = content->all<HouseAdSettings>();
+                if (!all.empty()) settings = static_cast<const HouseAdTuning&>(*all.front());
+            }
+            auto house = std::make_unique<HouseAdvertising>(settings, seed);
+            house->promotions = [turns = std::make_shared<HousePromotions>()] { return turns->next(); };
+            network_ = std::move(house);
+        }
+        Advertising::setCurrent(network_.get());
+    }
+    ~RunAdNetwork() {
+        if (network_) Advertising::setCurrent(nullptr);
+    }
+    RunAdNetwork(const RunAdNetwork&) = delete;
+    RunAdNetwork& operator=(const RunAdNetwork&) = delete;
+
+private:
+    std::unique_ptr<IAdvertising> network_;
+};
+
 // Where a recording keeps the saved progress it started from.
 std::filesystem::path startingSave(const std::string& recording) { return recording + ".save"; }
 
@@ -176,6 +216,8 @@ std::string replayCommand(const Options& o, std::uint64_t seed, std::int64_t fra
     if (o.level) command += " --level " + std::to_string(*o.level);
     if (!o.scene.empty()) command += " --scene " + o.scene;
     if (!o.contentDir.empty()) command += " --content " + o.contentDir;
+    if (o.ads != "house") command += " --ads " + o.ads;
+    if (o.skipTutorial) command += " --skip-tutorial";
     command += " --seed " + std::to_string(seed) + " --width " + std::to_string(width) + " --height " +
                std::to_string(height) + " --frames " + std::to_string(frames) + " --data-dir REPLAY-DIR --script " +
                o.record;
@@ -309,6 +351,22 @@ bool changingScene(const Engine& engine) {
     const SceneFader* fader = SceneFader::Instance();
     return fader != nullptr && !fader->sceneToLoad().empty();
 }
+// Seconds a headless run with nothing left to play waits at a tutorial hint.
+constexpr double HINT_WAIT_LIMIT = 10.0;
+
+// Whether a tutorial hint has held the game for HINT_WAIT_LIMIT; says so once.
+bool hintLeftOpen(std::ostream& err) {
+    const Tutorial* tutorial = Tutorial::Live();
+    const std::optional<double> open = tutorial != nullptr ? tutorial->ShowingFor() : std::nullopt;
+    if (!open || *open < HINT_WAIT_LIMIT) return false;
+    const TutorialStep* step = tutorial->ShownStep();
+    err << "gravity-rover: warning: the run stops at the tutorial hint \"" << (step != nullptr ? step->name : "")
+        << "\", open for " << static_cast<int>(HINT_WAIT_LIMIT)
+        << " s with nothing left to close it; a script closes hints with {\"do\": \"click\", \"button\": \""
+        << Tutorial::BUTTON_CAPTION << "\"}, and --skip-tutorial runs without them\n";
+    return true;
+}
+
 }  // namespace
 
 int GameApp::runEngine(const IApplicationServices& services) {
@@ -318,6 +376,10 @@ int GameApp::runEngine(const IApplicationServices& services) {
     const bool fixedTime = usesFixedClock(options_, window_ != nullptr && window_->onDisplay());
     const std::uint64_t seed = options_.seed.value_or(fixedTime ? FIXED_SEED : clockSeed());
     Random::InitState(seed);
+    // Declared before the engine, so the engine's objects let go of their
+    // advertisements while the network still stands.
+    const RunAdNetwork adNetwork(options_.ads, seed);
+    Tutorial::skipTutorial = options_.skipTutorial;
     std::unique_ptr<Clock> clock;
     if (fixedTime) {
         clock = std::make_unique<VirtualClock>();
@@ -398,10 +460,11 @@ int GameApp::runEngine(const IApplicationServices& services) {
         ++frames;
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && Time::unscaledTimeAsDouble() >= *options_.seconds - 1e-9) break;
-        if (stopWhenSettled && report.levelSettled() && (scriptPlayer == nullptr || scriptPlayer->finished()) &&
-            !changingScene(engine)) {
-            break;
-        }
+        const bool scriptDone = scriptPlayer == nullptr || scriptPlayer->finished();
+        if (stopWhenSettled && report.levelSettled() && scriptDone && !changingScene(engine)) break;
+        // A tutorial hint holds the game until its button is pressed; with
+        // nothing left to press it, the run would wait for ever.
+        if (stopWhenSettled && scriptDone && hintLeftOpen(err_)) break;
         if (paceBySleeping) pacer.wait();
     }
 

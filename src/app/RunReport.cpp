@@ -23,7 +23,9 @@
 #include "platform/engine/Transform.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "progress/TutorialStep.h"
 #include "ui/GameUI.h"
+#include "ui/Tutorial.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleProperties.h"
@@ -87,6 +89,9 @@ RunReport::RunReport(const ScriptClock& clock) : clock_(clock) {
     subscriptions_ +=
         LM::OnCollectedDiamond.subscribe([this](std::int32_t missing) { record("OnCollectedDiamond", {missing}); });
     subscriptions_ += LM::OnGameStart.subscribe([this] { record("OnGameStart"); });
+    subscriptions_ += Tutorial::OnStepShown.subscribe([this](const TutorialStep& step) {
+        hints_.push_back({clock_.now().value_or(0.0), step.name, Json::array()});
+    });
     subscriptions_ += LM::OnPlayerRevive.subscribe([this] { record("OnPlayerRevive"); });
     subscriptions_ += LM::OnPlayerRevived.subscribe([this] { record("OnPlayerRevived"); });
     subscriptions_ += LM::OnGamePaused.subscribe([this](bool paused) { record("OnGamePaused", {paused}); });
@@ -191,6 +196,10 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
     if (engine != nullptr && !SceneManager::activeSceneName().empty()) facts.scene = SceneManager::activeSceneName();
     if (const Vehicle* vehicle = DataAndReferencesManager::player.get()) facts.vehicle = stateOf(*vehicle);
     facts.audio = sounds_.toJson();
+    if (manager != nullptr) {
+        for (const auto& ship : EnemyRunLog::ships()) facts.enemies.push_back(*ship);
+    }
+    facts.tutorial = hints_;
     return facts;
 }
 
@@ -247,6 +256,23 @@ Json RunReport::toJson(const RunFacts& f) {
         j["skipped"] = std::move(skipped);
     }
     if (!f.audio.is_null()) j["audio"] = f.audio;
+    if (!f.enemies.empty()) {
+        Json enemies = Json::array();
+        for (const EnemyShipRecord& ship : f.enemies) {
+            enemies.push_back({{"name", ship.name},
+                               {"pathLength", std::round(ship.pathLength * 1000.0) / 1000.0},
+                               {"diamondsPassed", ship.diamondsPassed},
+                               {"collisions", ship.collisions},
+                               {"shots", ship.shotsFired},
+                               {"hitsOnPlayer", ship.hitsOnPlayer}});
+        }
+        j["enemies"] = std::move(enemies);
+    }
+    if (!f.tutorial.empty()) {
+        Json hints = Json::array();
+        for (const LevelEventRecord& h : f.tutorial) hints.push_back(Json{{"t", reportedTime(h.t)}, {"hint", h.name}});
+        j["tutorial"] = std::move(hints);
+    }
     if (f.scene) j["scene"] = *f.scene;
     j["stateHash"] = stateHash(f);
     return j;

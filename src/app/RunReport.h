@@ -8,15 +8,21 @@
 //     "diamondsCollected", "diamondsTotal", "coinsBudget" },
 //     "player": { "coins", "levelReached", "ownedVehicles", "equippedVehicle", "rockets" },
 //     "events": [ { "t", "name", "args" } ], "skipped": [ { "index", "t", "do", "button" } ],
-//     "audio": { "started", "tracks" }, "scene": "Level", "stateHash": "..." }
+//     "audio": { "started", "tracks" }, "enemies": [ { "name", "pathLength",
+//     "diamondsPassed", "collisions", "shots", "hitsOnPlayer" } ],
+//     "tutorial": [ { "t", "hint" } ], "scene": "Level",
+//     "stateHash": "..." }
 //
 // `events` lists every raise of the level manager's ten level events, in
 // order, timed by the script clock (unscaled seconds since the first scene
 // loaded), enum arguments by name. `skipped` lists script entries nothing
 // could take (scripted runs only); each is also in `events` as "skipped",
-// with the action and the button's name as its arguments. `scene` is the
+// with the action and the button's name as its arguments. `tutorial` lists
+// the hint cards shown, by record name (left out when none showed). `scene` is the
 // scene open at the stop. The player's vehicles and the rockets fitted to
-// the equipped one are named by their records. `stateHash` digests the vehicle's pose
+// the equipped one are named by their records. `enemies` has one entry per
+// enemy ship of the level, in the level's order (left out for a level without
+// ships). `stateHash` digests the vehicle's pose
 // and velocity and the counters, so two runs with the same content, script
 // and seed give the same hash. What is not known is left out: no level
 // scene, no level fields; no end yet, no reason; no rating, no stars.
@@ -30,6 +36,7 @@
 #include "app/ScriptPlayer.h"
 #include "audio/SoundLog.h"
 #include "content/JsonDocument.h"
+#include "enemies/EnemyRunLog.h"
 #include "foundation/Event.h"
 #include "foundation/Vector.h"
 #include "level/GameStatus.h"
@@ -87,6 +94,10 @@ struct RunFacts {
     std::optional<std::vector<ScriptPlayer::Skipped>> skipped;
     // The sounds started and the tracks played (SoundLog.h); null leaves it out.
     Json audio;
+    // What each enemy ship of the level did (EnemyRunLog.h).
+    std::vector<EnemyShipRecord> enemies;
+    // The tutorial hints shown, in order.
+    std::vector<LevelEventRecord> tutorial;
 };
 
 class RunReport {
@@ -137,6 +148,7 @@ private:
 
     const ScriptClock& clock_;
     std::vector<LevelEventRecord> events_;
+    std::vector<LevelEventRecord> hints_;
     std::optional<double> endedAt_;
     bool ratedSinceEnd_ = false;
     std::optional<LevelEndedReason> reason_;

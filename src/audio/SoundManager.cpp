@@ -11,6 +11,7 @@
 #include "foundation/Errors.h"
 #include "foundation/ExtensionMethods.h"
 #include "foundation/Random.h"
+#include "hazards/Jumper.h"
 #include "level/CollectableProperties.h"
 #include "level/Database.h"
 #include "level/GameStatus.h"
@@ -157,7 +158,7 @@ void SoundManager::OnEnable() {
         subscriptions_ += LevelManager::OnLevelEnded.subscribe([this](LevelEndedReason r) { HandleOnLevelEnded(r); });
         subscriptions_ += LevelManager::OnPlayerEnteredPortal.subscribe([this] { Play(SoundTypes::PortalAbsorbing); });
         subscriptions_ += LevelManager::OnCollectedAllDiamonds.subscribe([this] { Play(SoundTypes::PortalUnlocked); });
-        // Jumpers (when they exist) connect their OnTriggeredAny to Jumper_OnTriggeredAny.
+        subscriptions_ += Jumper::OnTriggeredAny.subscribe([this] { Jumper_OnTriggeredAny(); });
         subscriptions_ += GameUI::OnScoreTextLanded.subscribe([this] { Play(SoundTypes::Whoosh); });
         subscriptions_ += GameUI::OnFinishedAnimatingUI.subscribe([this] { Play(SoundTypes::HeavyStomp); });
         subscriptions_ += GameUI::OnStarParticlesPlay.subscribe([this] { Play(SoundTypes::ElectronicWin); });

@@ -87,7 +87,7 @@ public:
     // The table's sound of that type (nothing when the table has none).
     void Play(SoundTypes type);
     // A jumper swallowed the vehicle: lets go of it, then laughs (with
-    // effects on). Jumpers connect here when they exist.
+    // effects on). Connected to Jumper::OnTriggeredAny.
     void Jumper_OnTriggeredAny();
 
     // Builds the manager (its sources, the listener and the sound table:

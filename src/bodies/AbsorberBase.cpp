@@ -21,6 +21,11 @@ bool AbsorberBase::ShouldPreventAbsorb(const Collider2D& collider) const {
 
 void AbsorberBase::InvokeOnAbsorbed(GameObject& target) { OnAbsorbed.invoke(&target); }
 
+std::function<void()> AbsorberBase::absorbedCallback(GameObject& target) {
+    Ref<GameObject> absorbed(target);
+    return [this, absorbed] { OnAbsorbed.invoke(absorbed.get()); };
+}
+
 void AbsorberBase::OnTriggerEnter2D(Collider2D& other) {
     if (ShouldPreventAbsorb(other)) return;
     const Ref<GameObject> entered(&other.gameObject());

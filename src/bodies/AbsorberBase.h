@@ -7,6 +7,7 @@
 // Order of an accepted entry: OnEnter(part that touched), OnEnterAny(same),
 // then Absorb(root of that part's hierarchy); OnAbsorbed(root) once the
 // subclass's animation has finished.
+#include <functional>
 #include <vector>
 
 #include "foundation/Event.h"
@@ -57,6 +58,9 @@ protected:
     // collider's object is not on the vehicle layer.
     bool ShouldPreventAbsorb(const Collider2D& collider) const;
     void InvokeOnAbsorbed(GameObject& target);
+    // A callback that raises OnAbsorbed(target) when it runs, or
+    // OnAbsorbed(null) when the target has been destroyed by then.
+    std::function<void()> absorbedCallback(GameObject& target);
 };
 
 }  // namespace gr

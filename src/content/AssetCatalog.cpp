@@ -18,15 +18,30 @@ bool AssetCatalog::accepts(AssetKind kind, const std::string& name) const {
 }
 
 const std::set<std::string>& AssetCatalog::templatesBuiltInCode() {
-    static const std::set<std::string> NAMES = {
-        "portal-start",   "portal-end",        "diamond",        "powerup-speed",  "powerup-gas",
-        "powerup-jump",   "powerup-rockets",   "powerup-shield", "minimap-planet", "minimap-diamond",
-        "minimap-player", "minimap-blackhole", "minimap-enemy",  "minimap-portal", "black-hole"};
+    static const std::set<std::string> NAMES = {"portal-start",
+                                                "portal-end",
+                                                "diamond",
+                                                "powerup-speed",
+                                                "powerup-gas",
+                                                "powerup-jump",
+                                                "powerup-rockets",
+                                                "powerup-shield",
+                                                "minimap-planet",
+                                                "minimap-diamond",
+                                                "minimap-player",
+                                                "minimap-blackhole",
+                                                "minimap-enemy",
+                                                "minimap-portal",
+                                                "black-hole",
+                                                "bullet",
+                                                "enemy-ship",
+                                                "jumper",
+                                                "ufo"};
     return NAMES;
 }
 
 const std::set<std::string>& AssetCatalog::templatesNotBuiltYet() {
-    static const std::set<std::string> NAMES = {"bullet", "enemy-ship"};
+    static const std::set<std::string> NAMES;
     return NAMES;
 }
 

@@ -24,7 +24,8 @@ public:
     // checked.
     bool accepts(AssetKind kind, const std::string& name) const;
     // Templates the game builds in code when no file of that name exists
-    // (the level's portals, diamond, pick-ups and minimap markers; the black hole).
+    // (the level's portals, diamond, pick-ups and minimap markers; the black hole;
+    // the enemy ship and its bullet).
     static const std::set<std::string>& templatesBuiltInCode();
     // Templates the records name for parts of the game this build does not
     // have yet. They are accepted so the rest can be checked, and listed by

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ads/HouseAdSettings.h"
 #include "audio/SoundSettings.h"
 #include "level/BlackholeProperties.h"
 #include "level/CollectableProperties.h"
@@ -17,6 +18,7 @@
 #include "level/SpaceShipProperties.h"
 #include "level/UISettings.h"
 #include "platform/app/AddressPolicy.h"
+#include "progress/TutorialStep.h"
 #include "progress/VehicleSelectSettings.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
@@ -174,6 +176,12 @@ void readFields(FieldReader& r, UISettings& u) {
     r.readAsset("greyscaleUI", u.greyscaleUI, AssetKind::Material);
 }
 
+void readFields(FieldReader& r, TutorialStep& s) {
+    r.readAsset("sprite", s.sprite, AssetKind::Sprite, REQUIRED);
+    r.read("title", s.title);
+    r.read("text", s.text, REQUIRED);
+}
+
 void readFields(FieldReader& r, Sound& s) {
     r.readAsset("clip", s.clip, AssetKind::Sound, REQUIRED);
     r.read("pitch", s.pitch, OPTIONAL, POSITIVE);
@@ -219,6 +227,15 @@ void readFields(FieldReader& r, SoundSettings& s) {
     }
     r.read("pitchTransitionTime", s.pitchTransitionTime, OPTIONAL, NON_NEGATIVE);
     r.read("pitchChangeInterval", s.pitchChangeInterval, OPTIONAL, POSITIVE);
+}
+
+void readFields(FieldReader& r, HouseAdSettings& h) {
+    r.read("rewardedLoadTime", h.rewardedLoadTime, OPTIONAL, NON_NEGATIVE);
+    r.read("rewardedFailureChance", h.rewardedFailureChance, OPTIONAL, FRACTION);
+    r.read("rewardedCountdown", h.rewardedCountdown, OPTIONAL, POSITIVE);
+    r.read("rewardedCloseDelay", h.rewardedCloseDelay, OPTIONAL, NON_NEGATIVE);
+    r.read("bannerLoadTime", h.bannerLoadTime, OPTIONAL, NON_NEGATIVE);
+    r.read("bannerFailureChance", h.bannerFailureChance, OPTIONAL, FRACTION);
 }
 
 void readFields(FieldReader& r, VehicleSelectSettings& v) {
@@ -311,7 +328,8 @@ const std::vector<RecordKind>& kinds() {
         kindOf<BezierCurveProperties>(), kindOf<BlackholeProperties>(),   kindOf<JumperProperties>(),
         kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),      kindOf<UISettings>(),
         kindOf<SoundSettings>(),         kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),
-        kindOf<VehicleProperties>(),     kindOf<RocketProperties>(),
+        kindOf<VehicleProperties>(),     kindOf<RocketProperties>(),      kindOf<HouseAdSettings>(),
+        kindOf<TutorialStep>(),
     };
     return KINDS;
 }
@@ -503,8 +521,8 @@ void readLevel(FieldReader& r, Level& level) {
                    placementOf<PowerUpProperties>(AssetKind::Template, PowerUpType::Gas));
     readPlacements(r, "blackholes", level.blackholes, placementOf<BlackholeProperties>(AssetKind::Template));
     readPlacements(r, "asteroids", level.asteroids, placementOf<ScriptableAsteroid>(AssetKind::Sprite));
-    readPlacements(r, "ufos", level.ufos, placementOf<ScriptableUFO>(AssetKind::None));
-    readPlacements(r, "jumpers", level.jumpers, placementOf<JumperProperties>(AssetKind::None));
+    readPlacements(r, "ufos", level.ufos, placementOf<ScriptableUFO>(AssetKind::Template));
+    readPlacements(r, "jumpers", level.jumpers, placementOf<JumperProperties>(AssetKind::Template));
     readPlacements(r, "diamonds", level.diamonds, placementOf<ScriptableDiamond>(AssetKind::Template));
     readPlacements(r, "enemies", level.enemies, placementOf<ScriptableSpacebody>(AssetKind::Template));
     r.readAsset("enemyBrain", level.enemyBrain, AssetKind::Policy);

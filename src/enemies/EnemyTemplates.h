@@ -1,10 +1,20 @@
 #pragma once
-// The object template of the enemy spaceship ("enemy-ship"): a SpaceShip
-// with its EnemyAgent, a dynamic body with a circle collider, its picture
-// and a centre-of-mass marker, on the enemy layer. Built here from the
-// sprite and the tuning record it uses while template files cannot yet
-// describe sprite renderers and colliders; a template of the same name
-// already in the library (from a file) is kept.
+// The object templates of the enemies, built here from their sprites and
+// tuning records when no template file of the same name was loaded:
+//
+//   "bullet"      a Bullet (record "enemy-bullet"): a small solid circle on
+//                 the bullet layer, a glowing picture, a dynamic body without
+//                 gravity or drag, and an inactive spark burst as its
+//                 explosion;
+//   "enemy-ship"  a SpaceShip (record "enemy-ship-tuning") with its
+//                 EnemyAgent and a fan of SENSOR_DEGREES obstacle rays, a
+//                 dynamic body with a circle hull, its picture on the spawn
+//                 material, and a centre-of-mass marker, on the enemy layer.
+//
+// The ship's driving stats and the agent's behaviour set-up (observations,
+// branches, decision period, ray length, masks) are set here: they are the
+// ship's tuning.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -16,8 +26,14 @@ class TemplateLibrary;
 class EnemyTemplates {
 public:
     static constexpr const char* ENEMY_SHIP = "enemy-ship";
-    // The ship's tuning record.
+    static constexpr const char* BULLET = "bullet";
+    // The ship's and the bullet's tuning records.
     static constexpr const char* ENEMY_SHIP_TUNING = "enemy-ship-tuning";
+    static constexpr const char* BULLET_TUNING = "enemy-bullet";
+    // The material of the ship's fade-in.
+    static constexpr const char* SPAWN_MATERIAL = "enemy-spawn";
+    // The obstacle rays, from the nose, counter-clockwise positive.
+    static constexpr std::array<float, 5> SENSOR_DEGREES = {60.0f, 30.0f, 0.0f, -30.0f, -60.0f};
 
     // Adds every enemy template the library lacks and returns their names.
     // A sprite or record it cannot find leaves that part out, with a warning.

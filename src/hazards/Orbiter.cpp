@@ -58,11 +58,19 @@ Vector3 Orbiter::RotatePointAroundPivot(Vector3 point, Vector3 pivot, float angl
     return {pivot.x + turned.x, pivot.y + turned.y, point.z};
 }
 
-void Orbiter::MoveTowardsWithPivot(float angles) {
-    const Vector3 position = transform().position();
-    const Vector3 aim = RotatePointAroundPivot(position, owner->position(), angles);
+Vector2 Orbiter::OrbitStepVelocity(Vector3 position, Vector3 pivot, float angles, float speed) {
+    const Vector3 aim = RotatePointAroundPivot(position, pivot, angles);
     const Vector3 direction = (aim - position).normalized();
-    rb->setVelocity(Vector2{direction.x, direction.y} * (orbitSpeed * Time::fixedDeltaTime()));
+    return Vector2{direction.x, direction.y} * (speed * Time::fixedDeltaTime());
+}
+
+float Orbiter::FacingRotation(Vector3 position, Vector3 pivot, Vector2 velocity, bool towardsPivot) {
+    if (towardsPivot) return std::atan2(pivot.y - position.y, pivot.x - position.x) * DEG_PER_RAD + 90.0f;
+    return std::atan2(velocity.y, velocity.x) * DEG_PER_RAD - 90.0f;
+}
+
+void Orbiter::MoveTowardsWithPivot(float angles) {
+    rb->setVelocity(OrbitStepVelocity(transform().position(), owner->position(), angles, orbitSpeed));
 }
 
 void Orbiter::FixedUpdate() {
@@ -72,16 +80,7 @@ void Orbiter::FixedUpdate() {
 
 void Orbiter::Update() {
     if (!rotateTowardsDirection || !owner || !rb) return;
-    const Vector3 p = transform().position();
-    float degrees;
-    if (rotate90degrees) {
-        const Vector3 o = owner->position();
-        degrees = std::atan2(o.y - p.y, o.x - p.x) * DEG_PER_RAD + 90.0f;
-    } else {
-        const Vector2 v = rb->velocity();
-        degrees = std::atan2(v.y, v.x) * DEG_PER_RAD - 90.0f;
-    }
-    rb->setRotation(degrees);
+    rb->setRotation(FacingRotation(transform().position(), owner->position(), rb->velocity(), rotate90degrees));
 }
 
 void Orbiter::OnCollisionEnter2D(const Collision2D& collision) {

@@ -52,6 +52,13 @@ public:
     // pivot + (point - pivot) turned by `angles` degrees about z
     // (counter-clockwise positive).
     static Vector3 RotatePointAroundPivot(Vector3 point, Vector3 pivot, float angles);
+    // The velocity of one orbit step: `speed` x the unit vector from
+    // `position` to the point `angles` degrees further round `pivot` x the
+    // fixed step. Shared with the UFO, which steps by a smaller angle.
+    static Vector2 OrbitStepVelocity(Vector3 position, Vector3 pivot, float angles, float speed);
+    // The rotation, in degrees, that turns a body's underside to the planet
+    // at `pivot` (`towardsPivot`), or its top along `velocity`.
+    static float FacingRotation(Vector3 position, Vector3 pivot, Vector2 velocity, bool towardsPivot);
 
     bool isOrbiting() const { return orbit && isActiveAndEnabled(); }
     Rigidbody2D* body() const { return rb.get(); }

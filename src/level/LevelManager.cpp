@@ -11,6 +11,7 @@
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
 #include "hazards/LevelHooks.h"
+#include "hazards/UFO.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
 #include "level/IPlayerInventory.h"
@@ -130,6 +131,7 @@ void LevelManager::InitializeLevel() {
     LevelPlanetsVisited = 0;
     LevelPlayerHitCount = 0;
     LevelRevives = 0;
+    LevelUfosDestroyed = 0;
     TotalLevelCoinsBudget = 0;
     collectedDiamondsCount = 0;
     // A new run has not ended, whatever the last one did: the level's end
@@ -156,6 +158,11 @@ void LevelManager::InitializeLevel() {
     }
     if (camController) camController->Initialise();
 
+    // A crashed UFO shows its bonus and pays it, once per UFO.
+    runSubscriptions_ += UFO::OnDestroyedUFO.subscribe([this] {
+        DisplayUfoDestroyedBonus();
+        AddUfoDestroyedBonus();
+    });
     runSubscriptions_ += Coin::OnCoinsEarned.subscribe([](std::int32_t worth) {
         if (DataAndReferencesManager::playerData) DataAndReferencesManager::AddCoins(worth);
     });

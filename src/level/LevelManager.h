@@ -88,6 +88,8 @@ public:
     static inline std::int32_t LevelPlanetsVisited = 0;
     static inline std::int32_t LevelPlayerHitCount = 0;
     static inline std::int32_t LevelRevives = 0;
+    // UFOs the player crashed in this run.
+    static inline std::int32_t LevelUfosDestroyed = 0;
     static inline GameStatus status = GameStatus::BeforeGameStart;
     // Diamonds still in the level.
     static inline std::vector<Ref<Diamond>> diamonds;
@@ -243,6 +245,8 @@ public:
     // Makes the vehicle one hierarchy without physics before an absorber
     // shrinks it.
     void PrepareToShrinkVehicle(Vehicle& vehicle);
+    // The vehicle in play: the controller's, else the one last put in play.
+    Vehicle* currentVehicle() const;
     // Forgets a vehicle about to go: gravity and the camera let it go.
     void CleanUpDestroyedVehicle(Vehicle& vehicle);
     // Brings the player back near the last known position in a new start portal.
@@ -285,7 +289,6 @@ private:
     bool IsReviveSpotFree(Vector2 point) const;
     // Subscribes the level's vehicle and meter handlers (InitializeLevel).
     void SubscribeVehicleAndMeters();
-    Vehicle* currentVehicle() const;
 
     // Handlers on the vehicles put in play; they go with the manager.
     Subscriptions vehicleSubscriptions_;
@@ -388,8 +391,10 @@ public:
     void AddFlipBonus();
     // Shows the flip bonus on the HUD when the vehicle is in the air.
     void DisplayFlipBonus(const Vehicle& vehicle);
-    // Shows the destroyed-UFO bonus on the HUD (it pays nothing).
+    // Shows the destroyed-UFO bonus on the HUD.
     void DisplayUfoDestroyedBonus();
+    // Counts a crashed UFO and pays the player the database's bonus for it.
+    void AddUfoDestroyedBonus();
     // A bonus pop-up's text: the title, a line break, "+" and the amount.
     static std::string BonusMessage(const char* title, std::int32_t amount);
 

@@ -7,6 +7,7 @@
 #include "bodies/Collectable.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "enemies/EnemyRunLog.h"
 #include "enemies/SpaceShip.h"
 #include "foundation/Constants.h"
 #include "level/CameraController.h"
@@ -120,6 +121,13 @@ void LevelManager::DisplayUfoDestroyedBonus() {
     gameUI->PopUpPoints(BonusMessage(UFO_DESTROYED_MESSAGE, amount), amount);
 }
 
+void LevelManager::AddUfoDestroyedBonus() {
+    ++LevelUfosDestroyed;
+    if (DataAndReferencesManager::playerData) {
+        DataAndReferencesManager::AddCoins(DataAndReferencesManager::database->coinsForDestroyedUfo);
+    }
+}
+
 std::string LevelManager::BonusMessage(const char* title, std::int32_t amount) {
     return std::string(title) + Constants::NL + "+" + std::to_string(amount);
 }
@@ -127,6 +135,8 @@ std::string LevelManager::BonusMessage(const char* title, std::int32_t amount) {
 // ---- Enemies ----------------------------------------------------------------------
 
 void LevelManager::SpawnEnemies() {
+    // The run report's enemy lines are this level's ships only.
+    EnemyRunLog::clear();
     for (std::size_t i = 0; i < level->enemies.size(); ++i) {
         const std::string where = "enemies[" + std::to_string(i) + "]";
         GameObject* object = InstantiateSpacebody<GameObject>(level->enemies[i], where);

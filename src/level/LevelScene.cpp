@@ -4,13 +4,16 @@
 #include <array>
 #include <ostream>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "bodies/Arrow.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
+#include "effects/ParticlesManager.h"
 #include "enemies/EnemyTemplates.h"
 #include "foundation/Errors.h"
+#include "hazards/HazardPlacer.h"
 #include "hazards/HazardTemplates.h"
 #include "level/CameraController.h"
 #include "level/Database.h"
@@ -42,6 +45,7 @@
 #include "ui/GameUI.h"
 #include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
+#include "ui/Tutorial.h"
 #include "vehicle/Shield.h"
 #include "vehicle/Timer.h"
 #include "vehicle/VehicleController.h"
@@ -64,10 +68,12 @@ std::uint32_t layerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
 float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
 
-// Each group of levels has its own sky: the first three the violet nebula,
-// then frost, ember and amber; later groups go round again.
-constexpr std::array<const char*, 4> LEVEL_BACKGROUNDS = {"background-space", "background-frost", "background-ember",
-                                                          "background-amber"};
+// Each group of three levels has its own sky: the violet nebula, frost,
+// ember, amber, jade, the abyss's galaxy, rose rings, storm filaments, dusk
+// lanes and aurora curtains; levels past the last group go round again.
+constexpr std::array<const char*, 10> LEVEL_BACKGROUNDS = {
+    "background-space", "background-frost", "background-ember", "background-amber", "background-jade",
+    "background-abyss", "background-rose",  "background-storm", "background-dusk",  "background-aurora"};
 constexpr int LEVELS_PER_BACKGROUND = 3;
 
 const char* backgroundFor(const Level* level) {
@@ -274,6 +280,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     // player has a vehicle with rockets to play with.
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     ApplyLayerCollisions(db);
     const OutputCamera output = addOutputCamera(db);
@@ -287,6 +295,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     driving->leftGasBtn = hud.leftGasBtn;
     driving->rightGasBtn = hud.rightGasBtn;
     Shield* bubble = Shield::Create(spriteNamed(Shield::SPRITE_NAME), db.shieldLayer, hud.shield.get());
+    // Dust, engine smoke and rocket puffs for every vehicle armed in the level.
+    ParticlesManager::AddToScene(templates, hud.health.get());
 
     GameObject* object = GameObject::Create("Level Manager");
     object->SetActive(false);
@@ -305,6 +315,8 @@ void LevelScene::Build(const TemplateLibrary& templates) {
     manager->shield = bubble;
     manager->gameUI = &hud;
     object->SetActive(true);
+    // The level's jumpers and UFOs, on the planets it has just built.
+    HazardPlacer::AddToScene(*manager, templates);
     // The HUD's arrow points at the end portal the level has just built.
     if (hud.arrow) hud.arrow->portal = manager->endPortal;
 

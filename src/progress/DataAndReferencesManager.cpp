@@ -10,6 +10,7 @@
 #include "foundation/Errors.h"
 #include "level/Database.h"
 #include "platform/app/Application.h"
+#include "platform/save/SaveErrors.h"
 #include "progress/PlayerDataSaveType.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -58,6 +59,8 @@ void DataAndReferencesManager::loadAtStartup(std::shared_ptr<const Content> load
     content = std::move(loadedContent);
     database = &content->database();
     store = std::move(saveStore);
+    warnings_ = warnings ? warnings : SaveWarningSink(warnOnStderr);
+    saveFailing_ = false;
     // The full reason, with the path, went to the warnings; the screen keeps it short.
     if (store->writeProblem())
         saveNotice =
@@ -83,7 +86,24 @@ void DataAndReferencesManager::loadAtStartup(std::shared_ptr<const Content> load
 }
 
 void DataAndReferencesManager::subscribeSave() {
-    saveOnChange_ = requirePlayerData().OnChanged.subscribe([] { SavePlayerData(); });
+    saveOnChange_ = requirePlayerData().OnChanged.subscribe([] { saveAfterChange(); });
+}
+
+void DataAndReferencesManager::saveAfterChange() {
+    try {
+        SavePlayerData();
+    } catch (const SaveStoreError& e) {
+        if (!saveFailing_) {
+            warnings_(std::string(e.what()) + "; the game goes on and tries again at the next change");
+            saveNotice =
+                "Your progress could not be saved (is the disk full?). The game keeps trying; free some space "
+                "to keep what you earn.";
+        }
+        saveFailing_ = true;
+        return;
+    }
+    if (saveFailing_) warnings_(requireStore().location() + ": saving works again; your progress is kept");
+    saveFailing_ = false;
 }
 
 void DataAndReferencesManager::SavePlayerData() { requireStore().save(key, requirePlayerData()); }
@@ -137,6 +157,8 @@ void DataAndReferencesManager::unload() {
     store.reset();
     content.reset();
     saveNotice.reset();
+    warnings_ = nullptr;
+    saveFailing_ = false;
 }
 
 }  // namespace gr

@@ -64,7 +64,8 @@ public:
                               const SaveWarningSink& warnings = warnOnStderr);
 
     // Writes the whole player record under `key`, replacing the previous
-    // value. Store failures are not caught.
+    // value. Store failures are not caught (the save that follows each
+    // change of the record catches them, warns and goes on).
     static void SavePlayerData();
     // Adds `coins` (may be negative; no balance check, the shops check
     // first) to the balance, which saves, then raises OnCoinsCountUpdate
@@ -94,8 +95,16 @@ protected:
 
 private:
     static void subscribeSave();
+    // The save after a change of the record, during play: a store that
+    // fails (a full disk, a folder made read-only) is reported once and
+    // tried again at the next change, instead of stopping the game.
+    static void saveAfterChange();
 
     static inline Subscription saveOnChange_;
+    // Where loadAtStartup was told to report, for the saves during play.
+    static inline SaveWarningSink warnings_;
+    // The last save during play failed.
+    static inline bool saveFailing_ = false;
 };
 
 GR_COMPONENT(DataAndReferencesManager, "DataAndReferencesManager");

@@ -9,6 +9,7 @@
 
 #include "content/Content.h"
 #include "foundation/Errors.h"
+#include "foundation/PrintableText.h"
 #include "platform/save/BuiltInSaveTypes.h"
 #include "platform/save/SaveErrors.h"
 #include "progress/TutorialStep.h"
@@ -91,7 +92,7 @@ public:
     // A part of a member that cannot be read and is left out.
     void dropped(const std::string& where, const std::string& why) const { warn(where + ": " + why + "; dropped it"); }
 
-    void warn(const std::string& message) const { warnings_("saved player record: " + message); }
+    void warn(const std::string& message) const { warnings_(printableText("saved player record: " + message)); }
 
 private:
     const SaveWarningSink& warnings_;

@@ -1,6 +1,7 @@
 #pragma once
-// One tutorial hint card: a picture and a text, shown once at its first
-// occasion. The player record keeps the steps already shown, by identity.
+// One tutorial hint card: a picture, a heading and a short text, shown once
+// at its first occasion. The player record keeps the steps already shown,
+// by identity (saved by asset name).
 #include <string>
 
 #include "content/AssetRef.h"
@@ -14,6 +15,8 @@ public:
     std::string_view kind() const override { return KIND; }
 
     AssetRef sprite;
+    // The card's heading; the card shows none when empty.
+    std::string title;
     std::string text;
 };
 

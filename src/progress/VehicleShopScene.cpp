@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ads/AdsManager.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
@@ -32,6 +33,7 @@
 #include "ui/SceneFader.h"
 #include "ui/ScreenInterface.h"
 #include "ui/ScreenWidgets.h"
+#include "ui/Tutorial.h"
 #include "vehicle/VehicleProperties.h"
 
 namespace gr {
@@ -202,6 +204,8 @@ void VehicleShopScene::Register(Engine& engine, const TemplateLibrary& templates
 
 VehicleShop& VehicleShopScene::Build(const TemplateLibrary& templates) {
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;
     // The vehicles pass through each other and stand on the floor.
     ApplyLayerCollisions(db);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "ads/AdsManager.h"
 #include "bodies/Arrow.h"
 #include "bodies/Coin.h"
 #include "bodies/DiamondsCount.h"
@@ -14,7 +15,6 @@
 #include "level/LevelManager.h"
 #include "level/MyEnumExtensions.h"
 #include "level/UISettings.h"
-#include "platform/ads/Advertising.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
@@ -78,20 +78,12 @@ void GameUI::Start() {
     subs += LevelManager::OnCollectedDiamond.subscribe([this](std::int32_t missing) { UpdateDiamondsCount(missing); });
     if (pauseBtn) subs += pauseBtn->onClick.subscribe([this] { togglePause(); });
     if (doubleBonusForAd) {
-        subs += doubleBonusForAd->onClick.subscribe([this] {
-            showRewardedAdFor([this] {
-                DoubleBonusCoins();
-                DisableDoubleCoinsAdsBtn();
-            });
-        });
+        subs += doubleBonusForAd->onClick.subscribe(
+            [this] { watchRewardedAd([this] { DoubleBonusCoins(); }, [this] { DisableDoubleCoinsAdsBtn(); }); });
     }
     if (reviveForAd) {
-        subs += reviveForAd->onClick.subscribe([this] {
-            showRewardedAdFor([this] {
-                RevivePlayer();
-                DisableReviveForAdBtn();
-            });
-        });
+        subs += reviveForAd->onClick.subscribe(
+            [this] { watchRewardedAd([this] { RevivePlayer(); }, [this] { DisableReviveForAdBtn(); }); });
     }
     if (nextLevelBtn) subs += nextLevelBtn->onClick.subscribe([this] { requestNextLevel(); });
 }
@@ -104,8 +96,7 @@ void GameUI::OnDestroy() {
     run_.subscriptions.clear();
     run_.nextAction.reset();
     // An advertisement still showing may pay later; its reward has no HUD to reach.
-    run_.pendingReward = nullptr;
-    run_.rewardShowing = 0;
+    run_.rewardHandlers.clear();
 }
 
 void GameUI::togglePause() { LevelManager::PauseGame(LevelManager::status != GameStatus::Paused); }
@@ -357,8 +348,8 @@ Routine GameUI::levelEndSequence(LevelEndedReason reason, std::int32_t starsCoun
         co_await AnimateItem(bonusCoins, static_cast<float>(CalculateAndAddBonusCoins()));
     } else {
         DisableDoubleCoinsAdsBtn();
-        const bool mayRevive = LevelManager::LevelRevives == 0 && reason != LevelEndedReason::MissionAborted &&
-                               Advertising::current().IsRewardedAdLoaded();
+        const bool mayRevive =
+            LevelManager::LevelRevives == 0 && reason != LevelEndedReason::MissionAborted && AdsManager::AdLoaded();
         if (mayRevive) {
             EnableReviveForAdBtn();
         } else {
@@ -418,7 +409,7 @@ void GameUI::DisableReviveForAdBtn() {
 }
 
 void GameUI::EnableDoubleBonusForAdsBtn() {
-    if (!Advertising::current().IsRewardedAdLoaded()) return;
+    if (!AdsManager::AdLoaded()) return;
     setActive(pow, true);
     setActive(doubleBonusForAd, true);
 }
@@ -443,30 +434,15 @@ void GameUI::DoubleBonusCoins() {
     StartCoroutine(AnimateItem(bonusCoins, 2.0f * static_cast<float>(bonus)));
 }
 
-void GameUI::showRewardedAdFor(std::function<void()> reward) {
-    IAdvertising& ads = Advertising::current();
+void GameUI::watchRewardedAd(std::function<void()> reward, std::function<void()> withdrawOffer) {
     // An offer whose advertisement has gone shows nothing and pays nothing.
-    if (!ads.IsRewardedAdLoaded()) return;
-    const std::uint64_t showing = ++run_.rewardShowing;
-    run_.pendingReward = std::move(reward);
-    LevelManager::FreezeGame(true);
-    const bool shown = ads.ShowRewardedAd(
-        [self = Ref<GameUI>(this), showing] {
-            if (GameUI* ui = self.get()) ui->payPendingReward(showing);
-        },
-        [] { LevelManager::FreezeGame(false); });
-    if (!shown) {
-        run_.pendingReward = nullptr;
-        LevelManager::FreezeGame(false);
-    }
-}
-
-void GameUI::payPendingReward(std::uint64_t showing) {
-    // Only the advertisement shown last pays, and only once.
-    if (showing != run_.rewardShowing || !run_.pendingReward) return;
-    std::function<void()> reward = std::move(run_.pendingReward);
-    run_.pendingReward = nullptr;
-    reward();
+    if (!AdsManager::AdLoaded()) return;
+    // Only the advertisement shown last pays: the handlers of one closed
+    // early go, so a later reward never runs them a second time.
+    run_.rewardHandlers.clear();
+    run_.rewardHandlers += AdsManager::OnPlayerWatchedRewardedAd.subscribe(std::move(reward));
+    run_.rewardHandlers += AdsManager::OnPlayerWatchedRewardedAd.subscribe(std::move(withdrawOffer));
+    AdsManager::ShowRewardedAd();
 }
 
 }  // namespace gr

@@ -273,17 +273,17 @@ private:
 
         Subscriptions subscriptions;
         ScriptActions::Registration nextAction;
-        // The reward of the advertisement showing, and which showing it is for.
-        std::function<void()> pendingReward;
-        std::uint64_t rewardShowing = 0;
+        // The reward handlers of the offer taken last, on the ads manager's
+        // OnPlayerWatchedRewardedAd (which drops them after one reward).
+        Subscriptions rewardHandlers;
         bool nextLevelRequested = false;
     };
 
     void togglePause();
-    // Shows a rewarded advertisement with the game frozen; `reward` runs
-    // once if the player earns it while this HUD exists.
-    void showRewardedAdFor(std::function<void()> reward);
-    void payPendingReward(std::uint64_t showing);
+    // Subscribes the reward and the offer's withdrawal to the ads manager's
+    // reward event, then shows the advertisement with the game frozen: they
+    // run once if the player earns it while this HUD exists.
+    void watchRewardedAd(std::function<void()> reward, std::function<void()> withdrawOffer);
     // The next level, asked for once however many times it is pressed.
     void requestNextLevel();
     Routine levelEndSequence(LevelEndedReason reason, std::int32_t starsCount);

@@ -7,15 +7,22 @@
 #include <utility>
 #include <vector>
 
+#include "ads/AdsManager.h"
 #include "audio/SoundManager.h"
 #include "effects/FullScreenSprite.h"
+#include "effects/ParticlesManager.h"
 #include "level/Database.h"
+#include "level/LayerCollisions.h"
 #include "level/Layers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Instantiate.h"
+#include "platform/engine/ObjectTemplate.h"
+#include "platform/engine/TemplateLibrary.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/ui/KeyShortcut.h"
 #include "progress/DataAndReferencesManager.h"
@@ -31,6 +38,10 @@
 #include "ui/SceneFader.h"
 #include "ui/ScreenWidgets.h"
 #include "ui/SettingsButton.h"
+#include "ui/Tutorial.h"
+#include "vehicle/AutoPilot.h"
+#include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/VehicleProperties.h"
 
 namespace gr {
@@ -49,6 +60,8 @@ constexpr float PLANET_RADIUS = 4.0f * PLANET_SCALE;
 constexpr float VEHICLE_SCALE = 0.8f;
 // The photo's wheels stand this far below its centre (at scale 1).
 constexpr float VEHICLE_WHEEL_DROP = 0.86f;
+// A real vehicle starts this far above the ground and settles onto it.
+constexpr float VEHICLE_DROP = 1.0f;
 
 // The big planet's centre on this screen.
 Vector3 planetCentre() {
@@ -74,27 +87,61 @@ SpriteRenderer& worldSprite(const std::string& name, const char* spriteName, Vec
     return MenuBackdrop::AddSprite(name, spriteName, position, scale, order);
 }
 
-// The picture of the player's vehicle standing on top of the planet, with a
-// body the play button can toss.
-Rigidbody2D& addVehicle(Vector3 planet) {
+// Without the vehicle's template: its picture standing on top of the planet.
+void addVehiclePhoto(Vector3 planet, const VehicleProperties* vehicle) {
     const char* fallback = "vehicle-rover-photo";
     std::string photo = fallback;
-    const PlayerData* player = DataAndReferencesManager::playerData.get();
-    const VehicleProperties* vehicle = player != nullptr ? player->EquippedVehicle() : nullptr;
     if (vehicle != nullptr && !vehicle->photo.name.empty() && W::sprite(vehicle->photo.name.c_str()) != nullptr) {
         photo = vehicle->photo.name;
     }
     const Vector3 top = planet + Vector3{0, PLANET_RADIUS + VEHICLE_WHEEL_DROP * VEHICLE_SCALE, 0};
-    SpriteRenderer& picture = worldSprite("Demonstration Vehicle", photo.c_str(), top, VEHICLE_SCALE, 2);
-    auto* body = picture.gameObject().AddComponent<Rigidbody2D>();
-    body->setGravityScale(0);
-    body->setMass(vehicle != nullptr ? static_cast<float>(vehicle->mass) : 100.0f);
-    return *body;
+    worldSprite("Demonstration Vehicle", photo.c_str(), top, VEHICLE_SCALE, 2);
 }
 
-void addWorld() {
+struct Demonstration {
+    VehicleController* controller = nullptr;
+    AutoPilot* autoPilot = nullptr;
+};
+
+// The player's equipped vehicle, dropped on top of the planet and driven
+// round it by an autopilot. Nothing is driven when the vehicle has no
+// template to build it from: then only its picture stands there.
+Demonstration addDemonstrationVehicle(Vector3 planet, const TemplateLibrary* templates) {
+    const PlayerData* player = DataAndReferencesManager::playerData.get();
+    const VehicleProperties* record = player != nullptr ? player->EquippedVehicle() : nullptr;
+    const ObjectTemplate* tpl =
+        templates != nullptr && record != nullptr ? templates->find(record->template_.name) : nullptr;
+    GameObject* copy =
+        tpl != nullptr ? Instantiate(*tpl, planet + Vector3{0, PLANET_RADIUS + VEHICLE_DROP, 0}, 0.0f) : nullptr;
+    Vehicle* vehicle = copy != nullptr ? copy->GetComponent<Vehicle>() : nullptr;
+    if (vehicle == nullptr) {
+        if (copy != nullptr) Object::Destroy(copy);
+        addVehiclePhoto(planet, record);
+        return {};
+    }
+    copy->setName("Demonstration Vehicle");
+    auto* controller = GameObject::Create("Demonstration Controller")->AddComponent<VehicleController>();
+    controller->SetVehicle(vehicle);
+    auto* autoPilot = GameObject::Create("Auto Pilot")->AddComponent<AutoPilot>();
+    autoPilot->vehicleController = controller;
+    return {controller, autoPilot};
+}
+
+// The big planet, solid so the demonstration vehicle can drive on it.
+void addPlanet(Vector3 planet) {
+    SpriteRenderer& picture = worldSprite("Planet", "planet-grass", planet, PLANET_SCALE, 1);
+    GameObject& object = picture.gameObject();
+    const Database* db = DataAndReferencesManager::database;
+    object.setLayer(db != nullptr ? db->planetLayer : Layers::PLANET);
+    object.AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
+    const Sprite* sprite = picture.sprite;
+    object.AddComponent<CircleCollider2D>()->setRadius(sprite != nullptr ? sprite->size().x * 0.5f
+                                                                         : PLANET_RADIUS / PLANET_SCALE);
+}
+
+void addWorld(const TemplateLibrary* templates) {
     const Vector3 planet = planetCentre();
-    worldSprite("Planet", "planet-grass", planet, PLANET_SCALE, 1);
+    addPlanet(planet);
     worldSprite("Moon", "planet-ice", {-1.1f, 1.3f, 0}, 0.15f);
     worldSprite("Asteroid", "asteroid-2", planet + Vector3{-2.1f, 7.0f, 0}, 0.8f);
     worldSprite("Small Asteroid", "asteroid-3", {-1.2f, -4.5f, 0}, 0.6f);
@@ -107,11 +154,12 @@ void addWorld() {
     }
     worldSprite("Diamond", "diamond", planet + Vector3{-3.3f, 5.0f, 0}, 1.2f, 2);
 
-    Rigidbody2D& vehicle = addVehicle(planet);
+    const Demonstration demonstration = addDemonstrationVehicle(planet, templates);
     SpriteRenderer& play = worldSprite("Play Button", "button-play", planet + Vector3{0, 1.0f, 0}, 1.6f, 3);
     auto* button = play.gameObject().AddComponent<PlayButton>();
     button->spriteRenderer = &play;
-    button->vehicleBody = &vehicle;
+    button->vehicleController = demonstration.controller;
+    button->autoPilot = demonstration.autoPilot;
     // Enter or Space on the keyboard, A or Start on the pad, as a tap on it.
     auto* keys = play.gameObject().AddComponent<KeyShortcut>();
     keys->keys = {"Return", "Space"};
@@ -191,10 +239,10 @@ void addSaveNotice() {
 
 }  // namespace
 
-void HomeScene::Register(Engine& engine) {
-    engine.registerScene(NAME, [](Scene&) { Build(); });
+void HomeScene::Register(Engine& engine, const TemplateLibrary* templates) {
+    engine.registerScene(NAME, [templates](Scene&) { Build(templates); });
     const std::string home = homeSceneName();
-    if (home != NAME) engine.registerScene(home, [](Scene&) { Build(); });
+    if (home != NAME) engine.registerScene(home, [templates](Scene&) { Build(templates); });
 
     std::vector<std::pair<std::string, std::string>> standIns = {
         {LEVEL_SELECT, "LEVEL SELECT"}, {VEHICLE_SELECT, "VEHICLE SHOP"}, {ROCKET_SELECT, "ROCKETS SHOP"}};
@@ -216,11 +264,17 @@ void HomeScene::Register(Engine& engine) {
 
 std::string HomeScene::HomeSceneName() { return homeSceneName(); }
 
-void HomeScene::Build() {
+void HomeScene::Build(const TemplateLibrary* templates) {
     addDataManager();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
-    addWorld();
+    // The demonstration vehicle's parts pass through each other and stand on the planet.
+    if (const Database* db = DataAndReferencesManager::database) ApplyLayerCollisions(*db);
+    // Its wheels kick up dust as in a level (with Effects on).
+    if (templates != nullptr) ParticlesManager::AddToScene(*templates, nullptr);
+    addWorld(templates);
     addInterface();
     addSaveNotice();
     SceneFader::AddToScene();
@@ -229,6 +283,8 @@ void HomeScene::Build() {
 Camera& HomeScene::BuildMenuBackdrop() {
     addDataManager();
     SoundManager::AddToScene();
+    AdsManager::AddToScene();
+    Tutorial::AddToScene();
     return MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
 }
 

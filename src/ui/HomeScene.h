@@ -1,6 +1,6 @@
 #pragma once
-// The home screen ("Home"): the game's title, a planet with the player's
-// vehicle on top and the play button on its face, the ways to level
+// The home screen ("Home"): the game's title, a planet that the player's
+// vehicle drives round on autopilot and the play button on its face, the ways to level
 // select, the vehicle shop and the rockets shop, and the settings and exit
 // buttons. Every scene change fades through the scene's fader.
 //
@@ -12,6 +12,7 @@ namespace gr {
 
 class Camera;
 class Engine;
+class TemplateLibrary;
 
 class HomeScene {
 public:
@@ -26,10 +27,12 @@ public:
     // Registers the home scene (under "Home" and the database's home scene
     // name), and a stand-in under each menu screen's name (level select, the
     // shops, the database's settings scene) that no scene is registered
-    // under yet, so register the real screens first.
-    static void Register(Engine& engine);
+    // under yet, so register the real screens first. The equipped vehicle
+    // is built from its template in `templates`; without one (or without
+    // its template) the planet shows the vehicle's picture.
+    static void Register(Engine& engine, const TemplateLibrary* templates = nullptr);
     // Builds the home screen's objects into the scene being built.
-    static void Build();
+    static void Build(const TemplateLibrary* templates = nullptr);
     // Builds a stand-in screen titled `title` with a button back home.
     static void BuildStandIn(const std::string& title);
     // What every menu screen stands on, built into the scene being built:

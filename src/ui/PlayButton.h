@@ -3,19 +3,20 @@
 // the demonstration vehicle. Pressing darkens the picture, letting go
 // lightens it again; a click tosses the demonstration vehicle off its
 // planet (the autopilot lets go of its wheels and the body gets an upward
-// kick) and fades straight to the game scene. Without a demonstration
-// vehicle it only fades.
-#include <functional>
+// kick) and fades straight to the game scene: the vehicle jumps off as the
+// screen goes dark. Without a demonstration vehicle it only fades.
 #include <string>
 #include <vector>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Ref.h"
 #include "platform/graphics/SpriteRenderer.h"
-#include "platform/physics/Rigidbody2D.h"
 #include "ui/WorldButton.h"
 
 namespace gr {
+
+class AutoPilot;
+class VehicleController;
 
 class PlayButton : public WorldButton, public PointerDownHandler, public PointerUpHandler {
 public:
@@ -25,11 +26,10 @@ public:
     // The kick along the vehicle body's up direction.
     static constexpr float TOSS_IMPULSE = 100.0f;
 
-    // The demonstration vehicle's body; may be absent.
-    Ref<Rigidbody2D> vehicleBody;
-    // Lets go of the demonstration vehicle's wheels (its autopilot's
-    // UnhookWheels); may be empty.
-    std::function<void()> unhookWheels;
+    // The controller of the home screen's demonstration vehicle; may be absent.
+    Ref<VehicleController> vehicleController;
+    // The autopilot that drives it; may be absent.
+    Ref<AutoPilot> autoPilot;
     // The button's picture; the one on its own object when not set.
     Ref<SpriteRenderer> spriteRenderer;
 
@@ -38,8 +38,8 @@ public:
         : WorldButton(other),
           PointerDownHandler(),
           PointerUpHandler(),
-          vehicleBody(other.vehicleBody),
-          unhookWheels(other.unhookWheels),
+          vehicleController(other.vehicleController),
+          autoPilot(other.autoPilot),
           spriteRenderer(other.spriteRenderer) {}
     static std::vector<Field> fields();
 

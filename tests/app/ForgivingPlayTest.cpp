@@ -45,6 +45,7 @@ protected:
         }
         Options o;
         o.headless = true;
+        o.skipTutorial = true;
         o.level = level;
         o.seconds = seconds;
         o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();

@@ -64,6 +64,7 @@ protected:
     Options levelRun(int level) const {
         Options o;
         o.headless = true;
+        o.skipTutorial = true;
         o.level = level;
         o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
         o.dataDir = (dir / "data").string();

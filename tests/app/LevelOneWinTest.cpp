@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -25,8 +26,6 @@
 #include "content/AssetCatalog.h"
 #include "content/ContentLoader.h"
 #include "content/JsonDocument.h"
-#include "platform/ads/Advertising.h"
-#include "platform/ads/SimulatedAdvertising.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/PlayerData.h"
@@ -50,7 +49,8 @@ protected:
     fs::path dataDir() const { return dir / "data"; }
 
     // One scripted run on a fresh save; returns its report.
-    Json playScript(const char* scriptFile = "level-01-win.json") {
+    Json playScript(const char* scriptFile = "level-01-win.json", const char* ads = "house",
+                    std::optional<double> seconds = std::nullopt) {
         fs::remove_all(dataDir());
         fs::remove(dir / "report.json");
         Options o;
@@ -60,6 +60,8 @@ protected:
         o.dataDir = dataDir().string();
         o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / scriptFile).string();
         o.report = (dir / "report.json").string();
+        o.ads = ads;
+        o.seconds = seconds;
         std::ostringstream out;
         std::ostringstream err;
         const int exitCode = GameApp(o, "", out, err).run();
@@ -118,22 +120,67 @@ TEST_F(LevelOneWinTest, TheScriptCollectsEveryDiamondCompletesTheLevelAndUnlocks
     EXPECT_EQ(second, first) << "the same script on a fresh save plays the same run";
 }
 
-// The same win, and the end screen's offer to double the bonus taken (an
-// advertisement network that always has one loaded): the run stops after
-// the doubled bonus is paid, and the report and the save both hold it.
-TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferIsPaidBeforeTheRunStops) {
-    const Json single = playScript();
-    SimulatedAdvertising ads;
-    Advertising::setCurrent(&ads);
+// The same win, and the end screen's offer to double the bonus taken: the
+// house advertisement's card counts down with the game frozen, the bonus
+// is paid a second time, and the run stops after that, with the report and
+// the save both holding it. With --ads none there is no advertisement, so
+// nothing takes the script's "double" and the bonus is paid once.
+TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferPaysTheBonusTwiceBeforeTheRunStops) {
+    const Json withoutAds = playScript("level-01-double.json", "none");
+    ASSERT_EQ(withoutAds["skipped"].size(), 1u) << withoutAds.dump(1);
+    EXPECT_EQ(withoutAds["skipped"][0]["do"], "double");
+
     const Json doubled = playScript("level-01-double.json");
-    Advertising::setCurrent(nullptr);
     ASSERT_TRUE(doubled.is_object()) << "no report written";
-    EXPECT_EQ(ads.shown, 1) << doubled.dump(1);
     EXPECT_TRUE(doubled["skipped"].empty()) << doubled["skipped"].dump();
-    EXPECT_GT(doubled["player"]["coins"].get<int>(), single["player"]["coins"].get<int>()) << doubled.dump(1);
+    EXPECT_EQ(doubled["counters"], withoutAds["counters"]) << "the same run up to the end screen";
+    // Level 1 won with no hit, all its coins and its one planet: 1 × 3 × 5 × 5 × 50.
+    constexpr int LEVEL_BONUS = 3750;
+    EXPECT_EQ(doubled["player"]["coins"].get<int>() - withoutAds["player"]["coins"].get<int>(), LEVEL_BONUS)
+        << doubled.dump(1);
+    std::vector<std::pair<double, bool>> freezes;
+    for (const Json& e : doubled["events"]) {
+        if (e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
+    }
+    ASSERT_EQ(freezes.size(), 2u) << doubled["events"].dump();
+    EXPECT_TRUE(freezes[0].second);
+    EXPECT_FALSE(freezes[1].second);
+    EXPECT_NEAR(freezes[1].first - freezes[0].first, 6.0, 0.05) << "the 5 s countdown and the second after the reward";
     const std::optional<PlayerData> saved = savedPlayer();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(doubled["player"]["coins"], saved->Coins());
+}
+
+// Level 1 lost by waiting for the gas to run out, the revive offer taken:
+// the game is frozen while the house card counts down, the vehicle comes
+// back through a new start portal, and the level goes on - the script then
+// drives on, collects the diamond and completes it.
+TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
+    const Json report = playScript("level-01-revive.json");
+    ASSERT_TRUE(report.is_object()) << "no report written";
+    EXPECT_TRUE(report["skipped"].empty()) << report["skipped"].dump();
+    EXPECT_EQ(report["counters"]["revives"], 1) << report.dump(1);
+    std::vector<std::string> names;
+    for (const Json& e : report["events"]) {
+        const std::string name = e["name"].get<std::string>();
+        if (name == "OnLevelEnded") {
+            names.push_back(name + " " + e["args"][0].get<std::string>());
+        } else if (name != "OnLevelRated" && name != "OnCollectedAllDiamonds") {
+            names.push_back(name);
+        }
+    }
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(names,
+              (Names{"OnGameStart", "OnLevelEnded OutOfGas", "OnGameFreezed", "OnPlayerRevive", "OnPlayerRevived",
+                     "OnGameFreezed", "OnCollectedDiamond", "OnPlayerEnteredPortal", "OnLevelEnded LevelCompleted"}))
+        << report["events"].dump();
+    EXPECT_EQ(report["player"]["levelReached"], 2);
+
+    // Stopped a little after the revive, the level is still being played.
+    const Json playing = playScript("level-01-revive.json", "house", 64.0);
+    EXPECT_EQ(playing["status"], "GameInProgress") << playing.dump(1);
+    EXPECT_EQ(playing["ended"], false);
+    EXPECT_EQ(playing["counters"]["revives"], 1);
 }
 
 // The same win, then the end screen's next-level button: the run goes on

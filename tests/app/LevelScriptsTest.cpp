@@ -1,6 +1,8 @@
 // The simple human-like scripts in tests/scripts/ still win their levels:
 // each is what a new player might do (hold a drive button, add a few rocket
-// hops), played headless through GameApp on a fresh save.
+// hops), played headless through GameApp on a fresh save. The level 1 script
+// closes the tutorial's hints as a new player does; the later levels' plans
+// skip them, as a player who reached those levels has seen the first ones.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ TEST(LevelScriptsTest, EachHumanLikeScriptWinsItsLevel) {
         fs::create_directories(dir);
         Options o;
         o.headless = true;
+        o.skipTutorial = c.level > 1;
         o.level = c.level;
         o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
         o.dataDir = (dir / "data").string();

@@ -43,6 +43,7 @@ protected:
     static Options levelOne(bool headless, std::int64_t frames) {
         Options o;
         o.headless = headless;
+        o.skipTutorial = true;
         o.level = 1;
         o.frames = frames;
         o.width = WIDTH;
@@ -169,11 +170,13 @@ TEST(RecordOptionTest, ARecordingIsOfAPersonInAWindowAndRunsOnTheFixedClock) {
 
 TEST_F(RecordReplayTest, AScriptPlaysTheSameInAWindowAsHeadless) {
     const std::string script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / "level-01-win.json").string();
-    // Up to the diamond and the end portal.
-    Options headless = levelOne(true, 660);
+    // Up to the diamond and the end portal, closing the tutorial's hints on the way.
+    Options headless = levelOne(true, 900);
     headless.script = script;
-    Options windowed = levelOne(false, 660);
+    headless.skipTutorial = false;
+    Options windowed = levelOne(false, 900);
     windowed.script = script;
+    windowed.skipTutorial = false;
     const Json a = run(headless);
     const Json b = run(windowed);
     ASSERT_TRUE(a.is_object() && b.is_object());

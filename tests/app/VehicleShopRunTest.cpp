@@ -1,6 +1,6 @@
 // A menu run through GameApp, as `gravity-rover --headless --scene Home
 // --level 1 --script tests/scripts/home-buy-buggy-play.json --report FILE
-// --data-dir DIR` plays it, on a save holding 100,000 coins at level 3
+// --data-dir DIR` plays it, on a save holding 100,000 coins at level 4
 // (where the second vehicle, the buggy, goes on sale): the script opens the
 // vehicle shop from Home, browses to the buggy, buys it, equips the rover
 // and then the buggy again, goes back home, presses play and gives up level
@@ -42,13 +42,13 @@ protected:
     fs::path contentDir() const { return fs::path(GR_BUILD_DIR) / "content"; }
     fs::path dataDir() const { return dir / "data"; }
 
-    // A player who has reached level 3 with 100,000 coins, saved through the
+    // A player who has reached level 4 with 100,000 coins, saved through the
     // game's own store; returns the price of the database's second vehicle.
     std::int32_t seedSave() {
         std::ostringstream err;
         EXPECT_EQ(loadProgressAtStartup(contentDir(), dataDir().string(), err), 0) << err.str();
         DataAndReferencesManager::EnsureVehicleWithRockets();
-        DataAndReferencesManager::playerData->setLevelReached(3);
+        DataAndReferencesManager::playerData->setLevelReached(4);
         DataAndReferencesManager::AddCoins(SEEDED_COINS);
         const std::int32_t price = DataAndReferencesManager::database->vehicles.at(1)->price;
         DataAndReferencesManager::unload();

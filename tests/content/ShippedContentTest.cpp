@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCopy{"BrokenReference", "levels/level-02.json", "\"powerup-speed\"", "\"powerup-sped\"",
                    "levels/level-02.json: nitroBoosts[0].properties: no record named \"powerup-sped\" (did you mean "
                    "\"powerup-speed\"?)"},
-        BrokenCopy{"MalformedFile", "records/enemies.json", "\"bulletSpeed\": 12,", "\"bulletSpeed\": 12,,",
-                   "records/enemies.json: syntax error at line"},
+        BrokenCopy{"MalformedFile", "records/enemies.json", "\"bulletTemplate\": \"bullet\",",
+                   "\"bulletTemplate\": \"bullet\",,", "records/enemies.json: syntax error at line"},
         BrokenCopy{"PlanetOfTheWrongKind", "levels/level-05.json", "\"planet-lava\"", "\"coin\"",
                    "levels/level-05.json: planets[1].properties: \"coin\" is not a PlanetProperties"}),
     [](const ::testing::TestParamInfo<BrokenCopy>& info) { return std::string(info.param.name); });

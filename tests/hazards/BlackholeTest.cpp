@@ -341,7 +341,8 @@ TEST_F(BlackholeTest, BadRecordsAreReportedAndNeverCrash) {
 
 TEST_F(BlackholeTest, TheTemplateInstantiatesAWiredTriggerOnTheHazardLayer) {
     TemplateLibrary library;
-    EXPECT_EQ(HazardTemplates::addMissing(library), (std::vector<std::string>{"black-hole"}));
+    LogCapture quiet;  // no pictures here
+    EXPECT_EQ(HazardTemplates::addMissing(library), (std::vector<std::string>{"black-hole", "jumper", "ufo"}));
     EXPECT_TRUE(HazardTemplates::addMissing(library).empty());  // kept once there
 
     path.waypoints = {{0, 0}};

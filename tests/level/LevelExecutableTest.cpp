@@ -37,8 +37,9 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     ProgramRun run(const std::string& args) const {
-        const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() + " --headless --data-dir " +
-                                    (dir_ / "data").string() + " " + args + " 2>" + (dir_ / "err.txt").string();
+        const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() +
+                                    " --headless --skip-tutorial --data-dir " + (dir_ / "data").string() + " " + args +
+                                    " 2>" + (dir_ / "err.txt").string();
         const int status = std::system(command.c_str());
         ProgramRun r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

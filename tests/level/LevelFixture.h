@@ -26,6 +26,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/physics/Collider2D.h"
 #include "progress/DataAndReferencesManager.h"
+#include "ui/Tutorial.h"
 
 namespace gr::test {
 
@@ -42,6 +43,9 @@ inline void resetLevelState() {
     LevelManager::galaxyBoundsRadius = 0.0f;
     LevelManager::TotalLevelCoinsBudget = 0;
     LevelManager::diamondsCount = 0;
+    // Tests of other things play without the tutorial's hint cards (which
+    // freeze the game); the tutorial's own tests switch them back on.
+    Tutorial::skipTutorial = true;
 }
 
 class LevelWorld {

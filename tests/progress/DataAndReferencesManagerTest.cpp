@@ -9,6 +9,7 @@
 
 #include "foundation/Errors.h"
 #include "platform/save/MemorySaveStore.h"
+#include "platform/save/SaveErrors.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/ProgressFixture.h"
 
@@ -26,6 +27,7 @@ public:
     bool deleteKey(std::string_view key) override { return rows_.deleteKey(key); }
     std::optional<StoredValue> readRaw(std::string_view key) override { return rows_.readRaw(key); }
     void writeRaw(std::string_view key, const StoredValue& stored) override {
+        if (full) throw SaveStoreError("counting store: database or disk is full");
         ++writes;
         rows_.writeRaw(key, stored);
     }
@@ -34,6 +36,7 @@ public:
 
     int writes = 0;
     std::optional<std::string> problem;  // as a store that cannot write says
+    bool full = false;                   // every write fails, as on a full disk
 
 private:
     MemorySaveStore rows_;
@@ -131,6 +134,23 @@ TEST_F(DataAndReferencesManagerTest, AddCoinsSavesAndAnnouncesTheBalance) {
     }
 }
 
+TEST_F(DataAndReferencesManagerTest, ASaveThatFailsDuringPlayWarnsOnceAndTriesAgainAtTheNextChange) {
+    start();
+    store->full = true;
+    EXPECT_NO_THROW(Manager::AddCoins(10)) << "a full disk does not stop the game";
+    EXPECT_NO_THROW(Manager::AddCoins(5));
+    EXPECT_EQ(data().Coins(), 15) << "the game goes on with what the player earned";
+    const std::string log = warnings.text();
+    EXPECT_NE(log.find("database or disk is full; the game goes on"), std::string::npos) << log;
+    EXPECT_EQ(log.find("disk is full", log.find("disk is full") + 1), std::string::npos) << "warned once: " << log;
+    EXPECT_TRUE(Manager::saveNotice) << "the home screen says so";
+
+    store->full = false;
+    Manager::AddCoins(1);
+    EXPECT_EQ(stored()["coins"], 16) << "the next change saves everything";
+    EXPECT_NE(warnings.text().find("saving works again"), std::string::npos) << warnings.text();
+}
+
 TEST_F(DataAndReferencesManagerTest, ResetStartsAFreshSavedRecordAndKeepsSettings) {
     start();
     Manager::EnsureVehicleWithRockets();
@@ -202,6 +222,17 @@ TEST_F(DataAndReferencesManagerTest, UnreadableRecordIsKeptAsideAndReplacedByAFr
         << log;
     EXPECT_EQ(store->readRaw(aside[1].str()), damaged);
     EXPECT_NE(warnings.text().find("cannot be read as \"PlayerData\""), std::string::npos) << warnings.text();
+}
+
+TEST_F(DataAndReferencesManagerTest, AWarningAboutADamagedRecordQuotesNoRawBytes) {
+    // A damaged file can hold any bytes; the warning that quotes them must not
+    // hand a terminal broken UTF-8 or an escape sequence.
+    store->writeRaw(Manager::key, StoredValue{"PlayerData", "{\"nickname\":\"\xff\xfe\x1b[2J\"}"});
+    start();
+    const std::string log = warnings.text();
+    EXPECT_NE(log.find("cannot be read as \"PlayerData\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\\xff"), std::string::npos) << log;
+    for (const char raw : {'\xff', '\xfe', '\x1b'}) EXPECT_EQ(log.find(raw), std::string::npos) << log;
 }
 
 TEST_F(DataAndReferencesManagerTest, OperationsBeforeTheStartUpLoadFailClearly) {

@@ -154,7 +154,7 @@ TEST_F(RocketsShopTest, TheArrowKeysAndTheWheelStepThroughTheRockets) {
 
 TEST_F(RocketsShopTest, CardsShowTheirStockFromTheReachedLevel) {
     // Reached level 1, two levels revealed ahead: basic (unlocks at 1) is in
-    // stock, booster (2) is out of stock, turbo (4) and plasma (6) are hidden.
+    // stock, booster (3) is out of stock, turbo (8) and plasma (20) are hidden.
     open();
     const Color black = strip->outOfStockColor;
     ASSERT_NE(strip->greyscaleMaterial, nullptr);
@@ -193,7 +193,7 @@ TEST_F(RocketsShopTest, CardsShowTheirStockFromTheReachedLevel) {
     EXPECT_EQ(shop->rocketCostDisplay->text, "500");
     EXPECT_EQ(shop->descriptionPopUp->description->text,
               rocket(1).description + " This item is currently out of stock.");
-    EXPECT_EQ(shop->stockLine->text, "OUT OF STOCK - REACH LEVEL 2");
+    EXPECT_EQ(shop->stockLine->text, "OUT OF STOCK - REACH LEVEL 3");
 
     select(0);
     EXPECT_EQ(shop->header->text, "ROCKET BASIC");
@@ -258,7 +258,7 @@ class RocketPurchaseTest : public RocketsShopTest, public ::testing::WithParamIn
 TEST_P(RocketPurchaseTest, BuyingARocketChargesItsPriceOnceAndSavesAtOnce) {
     const Purchase p = GetParam();
     PlayerData& player = screens.player();
-    player.setLevelReached(2);  // the booster is in stock
+    player.setLevelReached(3);  // the booster is in stock
     const std::int32_t price = 500;
     player.setCoins(price + p.coinsOverPrice);
     open();
@@ -307,7 +307,7 @@ TEST_F(RocketsShopTest, AMountThatHoldsTheRocketAlreadyCostsNothing) {
 
 TEST_F(RocketsShopTest, ATapOnAMountBuysThroughTheScreenAndKeysWorkTheWholeShop) {
     PlayerData& player = screens.player();
-    player.setLevelReached(2);
+    player.setLevelReached(3);
     player.setCoins(1000);
     open();
     // Right to the booster, Enter opens the display, Enter buys into the focused mount.
@@ -351,8 +351,8 @@ TEST_F(RocketsShopTest, TheNewRocketBadgeAgreesWithWhatTheShopOffers) {
         std::int32_t coins;
         bool badge;
     };
-    for (const Case c : {Case{1, 0, false}, Case{1, 5000, false}, Case{2, 500, false}, Case{3, 499, false},
-                         Case{3, 500, true}, Case{5, 1200, true}, Case{7, 100000, true}}) {
+    for (const Case c : {Case{1, 0, false}, Case{1, 5000, false}, Case{3, 500, false}, Case{4, 499, false},
+                         Case{4, 500, true}, Case{9, 1200, true}, Case{21, 100000, true}}) {
         SCOPED_TRACE("level " + std::to_string(c.levelReached) + ", " + std::to_string(c.coins) + " coins");
         PlayerData& player = screens.player();
         player.setLevelReached(c.levelReached);
@@ -369,7 +369,7 @@ TEST_F(RocketsShopTest, TheNewRocketBadgeAgreesWithWhatTheShopOffers) {
         if (c.badge) {
             EXPECT_TRUE(offered);
         } else if (offered) {
-            EXPECT_EQ(c.levelReached, 2);
+            EXPECT_EQ(c.levelReached, 3);
         }
     }
 }

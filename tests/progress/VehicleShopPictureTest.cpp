@@ -1,5 +1,5 @@
 // The vehicle shop drawn offscreen by the OpenGL device at the two phone
-// shapes, 16:9 and 20:9, showing the buggy on sale to a player at level 3.
+// shapes, 16:9 and 20:9, showing the buggy on sale to a player at level 4.
 // The pictures are left in the build folder (vehicle-shop-1920x1080.png,
 // vehicle-shop-2400x1080.png) for a look.
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ TEST_P(VehicleShopPictureTest, TheShopShowsTheVehicleOnItsPlatformWithPriceAndBu
     TemplateLibrary templates;
     ASSERT_TRUE(templates.loadDirectory(CONTENT / "templates").empty());
     DataAndReferencesManager::EnsureVehicleWithRockets();
-    DataAndReferencesManager::playerData->setLevelReached(3);
+    DataAndReferencesManager::playerData->setLevelReached(4);
     DataAndReferencesManager::AddCoins(2750);
     Image shot;
     VehicleSelectSettings calm;

@@ -1,6 +1,6 @@
 // The vehicle shop and its carousel, in the "VehicleSelect" scene built from
-// the shipped content (five vehicles: rover, buggy at level 3, monster truck
-// at 5, one-wheeler at 7, unicycle at 9; reveal window 2), headless on the
+// the shipped content (five vehicles: rover, buggy at level 4, monster truck
+// at 10, one-wheeler at 17, unicycle at 26; reveal window 2), headless on the
 // virtual clock with the save in memory.
 #include <gtest/gtest.h>
 
@@ -193,16 +193,16 @@ TEST_F(VehicleShopTest, BrowsingWrapsRoundAtBothEndsAndTheLeavingVehicleIsSwitch
 }
 
 TEST_F(VehicleShopTest, LockedVehiclesAreTintedAndTheirDescriptionTellsWhatIsKnown) {
-    player().setLevelReached(3);
+    player().setLevelReached(8);
     open();
     const VehicleSelectSettings& settings = *carousel->settings;
     const auto tint = [&](int i) {
         return carousel->vehicles[static_cast<std::size_t>(i)]->GetComponentInChildren<SpriteRenderer>(true);
     };
-    EXPECT_EQ(tint(1)->color, Color::white()) << "the buggy is on sale at level 3";
+    EXPECT_EQ(tint(1)->color, Color::white()) << "the buggy is on sale from level 4";
     EXPECT_EQ(tint(2)->color, settings.outOfStockColor) << "the monster truck is two levels off";
     EXPECT_EQ(tint(2)->sharedMaterial, shaders_->findMaterial(settings.greyscaleMaterial.name));
-    EXPECT_EQ(tint(3)->color, settings.lockedColor) << "the one-wheeler is four levels off";
+    EXPECT_EQ(tint(3)->color, settings.lockedColor) << "the one-wheeler is nine levels off";
     EXPECT_NE(tint(3)->sharedMaterial, tint(2)->sharedMaterial);
     EXPECT_FALSE(carousel->VehicleLocked.at(&vehicle(1)));
     EXPECT_TRUE(carousel->VehicleLocked.at(&vehicle(2)));
@@ -241,7 +241,7 @@ TEST_F(VehicleShopTest, APurchaseSpendsThePriceOnceAndNeverGoesBelowZero) {
         SCOPED_TRACE(c.what);
         DataAndReferencesManager::ResetData();
         DataAndReferencesManager::EnsureVehicleWithRockets();
-        player().setLevelReached(3);
+        player().setLevelReached(4);
         const int price = vehicle(1).price;
         DataAndReferencesManager::AddCoins(price + c.coinsOverPrice);
         purchases = 0;
@@ -294,7 +294,7 @@ TEST_F(VehicleShopTest, AnOwnedVehicleThatIsNotEquippedCanBeEquipped) {
 }
 
 TEST_F(VehicleShopTest, KeysAndFingersBrowseBuyAndGoBack) {
-    player().setLevelReached(3);
+    player().setLevelReached(4);
     DataAndReferencesManager::AddCoins(vehicle(1).price);
     open();
     run(1.5);  // faded in
@@ -340,7 +340,7 @@ TEST_F(VehicleShopTest, KeysAndFingersBrowseBuyAndGoBack) {
 }
 
 TEST_F(VehicleShopTest, ScriptsFindOnlyButtonsAPlayerCouldPress) {
-    player().setLevelReached(3);
+    player().setLevelReached(4);
     open();
     run(1.5);  // faded in
     EXPECT_FALSE(ScriptTargets::button("Buy Button").point) << "hidden while the rover is shown";

@@ -5,13 +5,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "level/Database.h"
+#include "level/Layers.h"
+#include "platform/engine/ObjectTemplate.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/TemplateLibrary.h"
 #include "platform/engine/Time.h"
+#include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/Joint2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "ui/FloatingSceneButton.h"
 #include "ui/HomeScene.h"
@@ -20,17 +27,44 @@
 #include "ui/SceneFader.h"
 #include "ui/SceneLoadingWorldButton.h"
 #include "ui/ScreenFixture.h"
+#include "vehicle/AutoPilot.h"
+#include "vehicle/Vehicle.h"
+#include "vehicle/VehicleController.h"
 #include "vehicle/VehicleProperties.h"
+#include "vehicle/VehicleScene.h"
+#include "vehicle/Wheel.h"
 
 namespace gr::test {
 namespace {
 
 using Log = std::vector<std::string>;
 
+// The minimal content's "rover" as a small template: a box body on two
+// wheels, with the record's tuning.
+std::unique_ptr<ObjectTemplate> roverTemplate(const VehicleProperties* record) {
+    auto tpl = std::make_unique<ObjectTemplate>("rover");
+    GameObject& root = tpl->root();
+    root.setLayer(Layers::VEHICLE);
+    auto* rb = root.AddComponent<Rigidbody2D>();
+    rb->setMass(10.0f);
+    root.AddComponent<BoxCollider2D>()->setSize({2.0f, 0.6f});
+    std::vector<Ref<Wheel>> wheels;
+    for (const float x : {-0.7f, 0.7f}) {
+        GameObject& w = tpl->createObject(x < 0 ? "RearWheel" : "FrontWheel", &root);
+        wheels.emplace_back(&addTestWheel(root, w, x));
+    }
+    auto* vehicle = root.AddComponent<Vehicle>();
+    vehicle->vehicleProperties = record;
+    vehicle->rb = rb;
+    vehicle->wheels.wheels = wheels;
+    return tpl;
+}
+
 class HomeTest : public ScreenFixture {
 protected:
     HomeTest() {
-        HomeScene::Register(engine);
+        templates.add(roverTemplate(content->find<VehicleProperties>("rover")));
+        HomeScene::Register(engine, &templates);
         for (const std::string& scene : {database().gameScene, std::string("Elsewhere")}) {
             engine.registerScene(scene, [this, scene](Scene&) { loaded.push_back(scene); });
         }
@@ -53,6 +87,7 @@ protected:
     }
 
     Log loaded;
+    TemplateLibrary templates;
 };
 
 TEST_F(HomeTest, TheWayToLevelSelectShowsOnlyWhenTheCurrentVehicleHasARocket) {
@@ -123,12 +158,14 @@ TEST_F(HomeTest, EveryWayFromTheHomeScreenFadesToItsScreenAndThatScreensBackButt
 
 TEST_F(HomeTest, PlayTossesTheDemonstrationVehicleAndFadesStraightToTheGameScene) {
     loadHome();
-    frame(62);  // uncovered
+    frame(62);  // uncovered; the vehicle has settled on its planet
     PlayButton& play = the<PlayButton>();
-    ASSERT_TRUE(play.vehicleBody);
-    Rigidbody2D& body = *play.vehicleBody;
-    int unhooked = 0;
-    play.unhookWheels = [&] { ++unhooked; };
+    ASSERT_TRUE(play.vehicleController);
+    ASSERT_TRUE(play.autoPilot);
+    Vehicle& vehicle = *play.vehicleController->GetVehicle();
+    EXPECT_EQ(vehicle.vehicleProperties, player().EquippedVehicle());
+    ASSERT_TRUE(vehicle.wheels.AnyWheelOnGround()) << "the equipped vehicle stands on the home planet";
+    for (const auto& wheel : vehicle.wheels.wheels) EXPECT_TRUE(wheel->distanceJoint->enabled()) << "hooked";
 
     // Pressing darkens the picture and letting go lightens it again.
     PointerEventData pointer;
@@ -139,11 +176,15 @@ TEST_F(HomeTest, PlayTossesTheDemonstrationVehicleAndFadesStraightToTheGameScene
     frame(13);
     EXPECT_NEAR(play.spriteRenderer->color.g, 1.0f, 1e-4f);
 
+    const Vector2 upBefore(vehicle.transform().up());
     play.OnClick.invoke();
-    EXPECT_EQ(unhooked, 1);
+    for (const auto& wheel : vehicle.wheels.wheels) {
+        EXPECT_FALSE(wheel->distanceJoint->enabled()) << "the autopilot lets go of the wheels";
+        EXPECT_FALSE(wheel->canHook);
+    }
     EXPECT_EQ(SceneFader::Instance()->sceneToLoad(), database().gameScene);
     frame(2);
-    EXPECT_GT(body.velocity().y, 0.5f) << "kicked up off the planet";
+    EXPECT_GT(Vector2::dot(vehicle.rb->velocity(), upBefore), 2.0f) << "kicked up off the planet";
     frame(60);
     EXPECT_EQ(loaded, Log{database().gameScene});
 
@@ -151,10 +192,28 @@ TEST_F(HomeTest, PlayTossesTheDemonstrationVehicleAndFadesStraightToTheGameScene
     loadHome();
     frame(62);
     PlayButton& bare = the<PlayButton>();
-    bare.vehicleBody = nullptr;
+    bare.vehicleController = nullptr;
+    bare.autoPilot = nullptr;
     bare.OnClick.invoke();
     frame(62);
     EXPECT_EQ(loaded, (Log{database().gameScene, database().gameScene}));
+}
+
+TEST_F(HomeTest, WithoutItsTemplateTheEquippedVehicleShowsAsItsPicture) {
+    Engine& current = engine;
+    current.registerScene("Bare Home", [](Scene&) { HomeScene::Build(nullptr); });
+    current.loadScene("Bare Home", LoadSceneMode::Single);
+    current.processPendingLoads();
+    frame(3);
+    EXPECT_EQ(current.findObjectOfType<Vehicle>(true), nullptr);
+    EXPECT_EQ(current.findObjectOfType<AutoPilot>(true), nullptr);
+    PlayButton& play = the<PlayButton>();
+    EXPECT_FALSE(play.vehicleController);
+    bool picture = false;
+    for (const SpriteRenderer* r : current.findObjectsOfType<SpriteRenderer>(true)) {
+        picture = picture || r->gameObject().name() == "Demonstration Vehicle";
+    }
+    EXPECT_TRUE(picture);
 }
 
 TEST_F(HomeTest, AWorldSceneButtonSwellsAndFadesOrOnlySaysItIsShut) {

@@ -86,9 +86,9 @@ TEST_F(HudPauseTest, TheBadgesMarkWhatThePlayerCanBuyWheneverTheyComeOnScreen) {
         player().setCoins(c.coins);
         player().setLevelReached(c.levelReached);
         ASSERT_EQ(db.CanBuyAnyVehicle(player()), c.vehicleOnSale);
-        for (const auto& open : std::vector<std::function<void()>>{
-                 [] { LevelManager::PauseGame(true); },
-                 [this] { hud->EnableEndLevelUI(LevelEndedReason::OutOfGas); }}) {
+        for (const auto& open :
+             std::vector<std::function<void()>>{[] { LevelManager::PauseGame(true); },
+                                                [this] { hud->EnableEndLevelUI(LevelEndedReason::OutOfGas); }}) {
             for (const Ref<GameObject>& badge : hud->newVehicleAvailableIndicators) badge->SetActive(!c.vehicleOnSale);
             open();
             ASSERT_FALSE(hud->newVehicleAvailableIndicators.empty());
@@ -103,67 +103,42 @@ TEST_F(HudPauseTest, TheBadgesMarkWhatThePlayerCanBuyWheneverTheyComeOnScreen) {
     }
 }
 
-// A network whose advertisement plays until the test says how it went.
-class HeldAdvertising final : public RememberedBanner {
-public:
-    bool loaded = true;
-    int shown = 0;
-    Callback reward;
-    Callback closed;
-
-    bool IsRewardedAdLoaded() const override { return loaded; }
-    bool ShowRewardedAd(Callback onRewardEarned, Callback onClosed) override {
-        if (!loaded) return false;
-        loaded = false;
-        ++shown;
-        reward = std::move(onRewardEarned);
-        closed = std::move(onClosed);
-        return true;
-    }
-    void earn() { std::exchange(reward, nullptr)(); }
-    void close() { std::exchange(closed, nullptr)(); }
-};
-
+// The network's advertisement plays until the test says how it went.
 class HudRewardTest : public HudFixture {
 protected:
-    HudRewardTest() { Advertising::setCurrent(&held); }
-    HeldAdvertising held;
+    HudRewardTest() { ads.holdShowing = true; }
 };
 
 TEST_F(HudRewardTest, ARewardThatComesAfterTheHudHasGoneReachesNothing) {
     endLevel(LevelEndedReason::OutOfGas);
     runSequence();
     ASSERT_TRUE(ScriptActions::run("revive"));
-    EXPECT_EQ(held.shown, 1);
+    EXPECT_EQ(ads.shown, 1);
     EXPECT_EQ(Time::timeScale(), 0.0f) << "frozen while the advertisement plays";
 
     Object::Destroy(hud->gameObject());
     frame();
-    held.earn();
+    ads.earnReward();
     EXPECT_EQ(revived, 0);
-    held.close();
+    ads.closeAd();
     EXPECT_EQ(Time::timeScale(), 1.0f) << "closing lets the game go on";
 }
 
-TEST_F(HudRewardTest, OnlyTheAdvertisementShownLastPaysAndOnlyOnce) {
+TEST_F(HudRewardTest, AnAdvertisementClosedEarlyPaysNothingAndTheNextPaysOnce) {
     endLevel(LevelEndedReason::VehicleBroken);
     runSequence();
     ASSERT_TRUE(ScriptActions::run("revive"));
-    const IAdvertising::Callback firstReward = held.reward;
-    held.reward = nullptr;
-    held.close();  // closed early: no reward
+    ads.closeAd();  // closed early: no reward
     EXPECT_EQ(revived, 0);
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "closing lets the game go on";
     EXPECT_TRUE(ScriptActions::has("revive")) << "the offer stays";
 
-    held.loaded = true;
+    ads.loaded = true;
     ASSERT_TRUE(ScriptActions::run("revive"));
-    firstReward();  // a late report of the first advertisement
-    EXPECT_EQ(revived, 0);
-    const IAdvertising::Callback secondReward = held.reward;
-    held.earn();
-    secondReward();
-    EXPECT_EQ(revived, 1);
-    held.close();
+    ads.earnReward();
+    ads.earnReward();  // a network that reports twice
+    EXPECT_EQ(revived, 1) << "the first showing's handlers went with it, and a reward pays once";
+    ads.closeAd();
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 

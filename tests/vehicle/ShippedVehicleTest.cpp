@@ -4,20 +4,21 @@
 // the templates the game builds in code and still reports a missing one.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <sys/wait.h>
 
 #include "content/AssetCatalog.h"
+#include "enemies/EnemyTemplates.h"
 #include "hazards/HazardTemplates.h"
 #include "level/LevelTemplates.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
-#include "platform/physics/Rigidbody2D.h"
 #include "platform/graphics/SpriteRenderer.h"
+#include "platform/physics/Rigidbody2D.h"
 #include "vehicle/Rocket.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/ShippedVehicles.h"
@@ -109,7 +110,8 @@ TEST(ShippedVehicles, EveryVehicleRecordHasItsTemplateAndEveryRocketFitsASlot) {
             ASSERT_NE(record->wheelProperties, nullptr);
             EXPECT_EQ(wheel->wheelJoint->suspension(), record->wheelProperties->suspension);
             ASSERT_NE(record->wheelProperties->wheelMaterial, nullptr);
-            EXPECT_EQ(wheel->circleCollider->sharedMaterial().friction, record->wheelProperties->wheelMaterial->friction);
+            EXPECT_EQ(wheel->circleCollider->sharedMaterial().friction,
+                      record->wheelProperties->wheelMaterial->friction);
         }
         Object::DestroyImmediate(&v.gameObject());
     }
@@ -136,6 +138,7 @@ TEST(ShippedVehicles, TheTemplatesValidationTakesAsBuiltInCodeAreTheOnesTheGameB
     std::set<std::string> built;
     for (const std::string& name : LevelTemplates::addMissing(empty, *world.content)) built.insert(name);
     for (const std::string& name : HazardTemplates::addMissing(empty)) built.insert(name);
+    for (const std::string& name : EnemyTemplates::addMissing(empty, *world.content)) built.insert(name);
     EXPECT_EQ(built, AssetCatalog::templatesBuiltInCode());
     for (const std::string& name : AssetCatalog::templatesNotBuiltYet()) EXPECT_EQ(world.templates.find(name), nullptr);
 }
@@ -182,10 +185,10 @@ TEST_P(ValidateTemplates, KnowsTheTemplatesBuiltInCodeAndReportsAMissingOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValidateTemplates,
-    ::testing::Values(ValidateCase{"Shipped", "", "", "", 0, "accepted though not built yet: template bullet, enemy-ship"},
+    ::testing::Values(ValidateCase{"Shipped", "", "", "", 0, "content OK: "},
                       ValidateCase{"MisspelledVehicleTemplate", "vehicles/rover.json", "\"vehicle-rover\"",
-                                   "\"vehicle-rovr\"",
-                                   1, "vehicles/rover.json: rover.template: no template named \"vehicle-rovr\""},
+                                   "\"vehicle-rovr\"", 1,
+                                   "vehicles/rover.json: rover.template: no template named \"vehicle-rovr\""},
                       ValidateCase{"MisspelledCodeBuiltTemplate", "records/portals.json",
                                    "\"template\": \"portal-start\"", "\"template\": \"portal-strat\"", 1,
                                    "no template named \"portal-strat\""}),

@@ -23,6 +23,24 @@
 
 namespace gr::test {
 
+// A wheel of radius 0.3 on `w` (a child of the body `root`), `x` along the
+// body and 0.5 below it, held by a sprung wheel joint on the body.
+inline Wheel& addTestWheel(GameObject& root, GameObject& w, float x) {
+    w.setLayer(Layers::VEHICLE);
+    w.transform().setLocalPosition({x, -0.5f, 0.0f});
+    auto* body = w.AddComponent<Rigidbody2D>();
+    auto* tyre = w.AddComponent<CircleCollider2D>();
+    tyre->setRadius(0.3f);
+    auto* wheel = w.AddComponent<Wheel>();
+    wheel->wheelBody = body;
+    wheel->circleCollider = tyre;
+    auto* joint = root.AddComponent<WheelJoint2D>();
+    joint->setConnectedBody(body);
+    joint->setAnchor({x, -0.5f});
+    joint->setSuspension({0.7f, 8.0f, 90.0f});
+    return *wheel;
+}
+
 class VehicleScene : public ::testing::Test {
 protected:
     Engine engine;
@@ -36,7 +54,8 @@ protected:
     }
 
     // A static circle of `radius` at `at` on `layer`.
-    static GameObject& planet(Vector2 at, float radius, int layer = Layers::PLANET, const std::string& name = "Planet") {
+    static GameObject& planet(Vector2 at, float radius, int layer = Layers::PLANET,
+                              const std::string& name = "Planet") {
         GameObject& go = *GameObject::Create(name);
         go.setLayer(layer);
         go.transform().setPosition(at);
@@ -63,19 +82,7 @@ protected:
         v->rb = rb;
         for (std::size_t i = 0; i < wheelOffsets.size(); ++i) {
             GameObject& w = root.CreateChild("Wheel" + std::to_string(i));
-            w.setLayer(Layers::VEHICLE);
-            w.transform().setLocalPosition({wheelOffsets[i], -0.5f, 0.0f});
-            auto* body = w.AddComponent<Rigidbody2D>();
-            auto* tyre = w.AddComponent<CircleCollider2D>();
-            tyre->setRadius(0.3f);
-            auto* wheel = w.AddComponent<Wheel>();
-            wheel->wheelBody = body;
-            wheel->circleCollider = tyre;
-            auto* joint = root.AddComponent<WheelJoint2D>();
-            joint->setConnectedBody(body);
-            joint->setAnchor({wheelOffsets[i], -0.5f});
-            joint->setSuspension({0.7f, 8.0f, 90.0f});
-            v->wheels.wheels.emplace_back(wheel);
+            v->wheels.wheels.emplace_back(&addTestWheel(root, w, wheelOffsets[i]));
         }
         root.SetActive(true);
         return *v;

@@ -15,6 +15,11 @@ constexpr float REACH_HEIGHT = 1.3f;
 constexpr float PLANET_CLEARANCE = 2.2f;
 constexpr float BLACK_HOLE_CLEARANCE = 4.0f;
 constexpr float ASTEROID_CLEARANCE = 2.0f;
+// An asteroid closer than this to the launch point holds the take-off.
+constexpr float LAUNCH_ROCK_DISTANCE = 4.5f;
+constexpr double MAX_ROCK_WAIT = 2.5;
+// Wide of an enemy ship: its bullets leave from its nose.
+constexpr float SHIP_CLEARANCE = 4.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
@@ -32,10 +37,20 @@ constexpr float PITCH_LIMIT = 30.0f;
 constexpr float TIPPED = 50.0f;
 constexpr float STUCK_SPEED = 0.35f;
 constexpr double STUCK_SECONDS = 1.2;
+// Slower than STUCK_SPEED, turning slower than this (degrees per second) and
+// this close to a surface, a vehicle with no wheel down is wedged.
+constexpr float STILL_SPIN = 25.0f;
+constexpr float WEDGED_DISTANCE = 2.5f;
 constexpr double PULSE_SECONDS = 0.2;
 constexpr double RECOVER_SECONDS = 1.0;
 constexpr double PULSE_PAUSE = 1.0;
 constexpr double FLIP_SECONDS = 0.4;
+// A roof pulse within this of the last one counts as another try at the same
+// flip; every try adds this much push and time to turn, up to a limit.
+constexpr double ROOF_STREAK_SECONDS = 4.0;
+constexpr double HARDER_PULSE_SECONDS = 0.1;
+constexpr double HARDER_RECOVER_SECONDS = 0.4;
+constexpr int MAX_HARDER_PULSES = 3;
 // Closer than this to a surface and slower than this, with no wheel down, the
 // vehicle lies on the ground.
 constexpr float RESTING_DISTANCE = 1.3f;
@@ -57,6 +72,21 @@ float surfaceDistance(const PlanetView& planet, Vector2 point) {
 }
 
 }  // namespace
+
+BotControls BotBrain::startPulse(double now, double seconds, double recover) {
+    lastPulse_ = now;
+    pulseUntil_ = now + seconds;
+    recoverUntil_ = pulseUntil_ + recover;
+    return {false, false, true};
+}
+
+bool BotBrain::rockAbove(const BotView& view, Vector2 up, float distance) {
+    for (const Circle& rock : view.asteroids) {
+        const Vector2 off = rock.centre - view.position;
+        if (off.magnitude() < rock.radius + distance && Vector2::dot(off, up) > 0) return true;
+    }
+    return false;
+}
 
 float signedAngle(Vector2 a, Vector2 b) { return Vector2::signedAngle(a, b); }
 
@@ -138,10 +168,13 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         mode_ = "overturned";
         // The rockets take a moment to turn over; a pulse before that pushes sideways.
         if (view.rocketsFlipped && view.time - flippedSince_ > FLIP_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
-            lastPulse_ = view.time;
-            pulseUntil_ = view.time + PULSE_SECONDS;
-            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
-            return {false, false, true};
+            // Each time it lands on the roof again soon after, it pushes a
+            // little harder, for more time in the air to turn over.
+            roofPulses_ = view.time - lastRoofPulse_ < ROOF_STREAK_SECONDS ? roofPulses_ + 1 : 0;
+            lastRoofPulse_ = view.time;
+            const int harder = std::min(roofPulses_, MAX_HARDER_PULSES);
+            return startPulse(view.time, PULSE_SECONDS + HARDER_PULSE_SECONDS * harder,
+                              RECOVER_SECONDS + HARDER_RECOVER_SECONDS * harder);
         }
         return turnTowards(view, n, 10.0f);
     }
@@ -167,10 +200,7 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         if (view.time - stuckSince_ > STUCK_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
             mode_ = "unstick";
             stuckSince_ = -1;
-            lastPulse_ = view.time;
-            pulseUntil_ = view.time + PULSE_SECONDS;
-            recoverUntil_ = pulseUntil_ + RECOVER_SECONDS;
-            return {false, false, true};
+            return startPulse(view.time, PULSE_SECONDS, RECOVER_SECONDS);
         }
     } else {
         stuckSince_ = -1;
@@ -179,10 +209,18 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
     const bool drivable = samePlanet && targetHeight < REACH_HEIGHT;
     // Close enough under a target that must be flown to: take off.
     if (!drivable && arc < 1.0f + 0.1f * planet.radius && std::fabs(tilt) < 20.0f) {
+        // An asteroid sweeping over the launch point: wait a moment for it to
+        // pass, but not for ever (a ring of rocks never leaves).
+        if (waitSince_ < 0) waitSince_ = view.time;
+        if (view.time - waitSince_ < MAX_ROCK_WAIT && rockAbove(view, n, LAUNCH_ROCK_DISTANCE)) {
+            mode_ = "wait-rock";
+            return {};
+        }
         mode_ = "launch";
         lastPulse_ = view.time;
         return {false, false, true};
     }
+    waitSince_ = -1;
     mode_ = drivable ? "drive" : "to-launch";
     // Clockwise (the right button) when the target lies clockwise.
     const float towards = phi < 0 ? ahead : -ahead;  // speed towards the target
@@ -213,6 +251,18 @@ BotControls BotBrain::inAir(const BotView& view) {
         const bool goalOnThisPlanet =
             home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < landingDistance;
         const bool roofTowardsPlanet = Vector2::dot(up, n) < 0.3f;
+        // Wedged on its side near the ground, neither moving nor turning:
+        // a rocket pulse shakes it loose.
+        const bool still = view.velocity.magnitude() < STUCK_SPEED && std::fabs(view.angularVelocity) < STILL_SPIN;
+        if (!still || distance > WEDGED_DISTANCE) {
+            stillSince_ = -1;
+        } else if (stillSince_ < 0) {
+            stillSince_ = view.time;
+        } else if (view.time - stillSince_ > STUCK_SECONDS && view.time - lastPulse_ > PULSE_PAUSE) {
+            mode_ = "unwedge";
+            stillSince_ = -1;
+            return startPulse(view.time, PULSE_SECONDS, RECOVER_SECONDS);
+        }
         // Lying on the ground with no wheel down (on its side): turn upright first.
         if (distance < RESTING_DISTANCE && view.velocity.magnitude() < RESTING_SPEED) {
             mode_ = "settle";
@@ -260,6 +310,7 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
     for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
+    for (const Circle& ship : view.ships) obstacles.push_back({ship.centre, ship.radius + SHIP_CLEARANCE});
     float firstT = length;
     std::optional<Vector2> detour;
     for (const Circle& obstacle : obstacles) {

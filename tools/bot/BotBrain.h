@@ -62,6 +62,7 @@ struct BotView {
     bool targetIsPortal = false;
     std::vector<Circle> blackHoles;
     std::vector<Circle> asteroids;
+    std::vector<Circle> ships;  // enemy spaceships
 };
 
 struct BotControls {
@@ -85,14 +86,22 @@ private:
     // The next point to fly to on the way to `goal`: the goal, or a point
     // beside the first planet or black hole in the way.
     static Vector2 waypoint(const BotView& view, Vector2 goal);
+    // Fires the rockets for `seconds` from `now`, then only turns upright for `recover` more.
+    BotControls startPulse(double now, double seconds, double recover);
+    // Whether an asteroid is within `distance` of the vehicle, on its `up` side.
+    static bool rockAbove(const BotView& view, Vector2 up, float distance);
 
     std::string mode_ = "wait";
     double pulseUntil_ = -1;    // a rocket pulse runs until then
     double launchUntil_ = -1;   // a take-off burst runs until then
     double stuckSince_ = -1;    // when the vehicle stopped moving while it tried to
+    double stillSince_ = -1;    // when it came to rest in the air's branch (no wheel down)
     double recoverUntil_ = -1;  // after a pulse the bot only turns upright until then
     double lastPulse_ = -100;
     double flippedSince_ = -1;  // when the bot first saw the rockets turned over
+    double lastRoofPulse_ = -100;
+    int roofPulses_ = 0;     // roof pulses in a row that ended on the roof again
+    double waitSince_ = -1;  // when the bot began waiting at a launch point
 };
 
 // The planet pulling hardest at `point` (the game's rule: inverse square of

@@ -4,6 +4,8 @@
 
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "enemies/Bullet.h"
+#include "enemies/SpaceShip.h"
 #include "hazards/Blackhole.h"
 #include "hazards/Orbiter.h"
 #include "level/LevelManager.h"
@@ -97,6 +99,19 @@ std::optional<BotView> BotPlayer::look() {
         const CircleCollider2D* collider = rock->GetComponent<CircleCollider2D>();
         const float radius = collider != nullptr ? collider->radius() * rock->transform().lossyScale().x : 1.0f;
         view.asteroids.push_back({{p.x, p.y}, radius});
+    }
+    // Enemy ships, like rocks, are flown round: a ship attacking stands
+    // still and fires along the line to the vehicle.
+    for (SpaceShip* ship : Engine::current().findObjectsOfType<SpaceShip>()) {
+        const Vector3 p = ship->transform().position();
+        const CircleCollider2D* collider = ship->GetComponent<CircleCollider2D>();
+        const float radius = collider != nullptr ? collider->radius() * ship->transform().lossyScale().x : 1.0f;
+        view.ships.push_back({{p.x, p.y}, radius});
+    }
+    for (Bullet* bullet : Engine::current().findObjectsOfType<Bullet>()) {
+        if (bullet->exploding()) continue;
+        const Vector3 p = bullet->transform().position();
+        view.ships.push_back({{p.x, p.y}, 0.2f});
     }
     if (manager->gameUI) {
         if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;

@@ -55,6 +55,8 @@ BotRunResult playLevel(const BotRunOptions& options) {
     Options game;
     game.level = options.level;
     game.headless = true;
+    // The bot plays levels; the hint cards are for people.
+    game.skipTutorial = true;
     game.seed = options.seed;
     game.report = "-";
     game.dataDir = dataDir.path();
@@ -116,6 +118,8 @@ std::string replayStateHash(const BotRunOptions& options, const Script& script, 
     Options game;
     game.level = options.level;
     game.headless = true;
+    // The bot plays levels; the hint cards are for people.
+    game.skipTutorial = true;
     game.seed = options.seed;
     game.report = "-";
     game.script = file;

@@ -4,7 +4,7 @@
 // replays to the same state:
 //
 //   gr-bot --level 3 --seed 2 --out level-03.json
-//   gravity-rover --headless --level 3 --seed 2 --script level-03.json --report -
+//   gravity-rover --headless --skip-tutorial --level 3 --seed 2 --script level-03.json --report -
 //
 // `gr-bot --all` plays every level on several seeds (one child process per
 // run, several at a time) and prints a table; it exits 1 when a level is

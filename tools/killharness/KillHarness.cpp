@@ -215,7 +215,7 @@ public:
 
 private:
     std::vector<std::string> savingArgs(const fs::path& data) const {
-        return {"--headless", "--level", "1", "--script", o_.script, "--data-dir", data.string()};
+        return {"--headless", "--skip-tutorial", "--level", "1", "--script", o_.script, "--data-dir", data.string()};
     }
     static std::vector<std::string> checkArgs(const fs::path& data, const fs::path& report) {
         return {"--headless", "--frames", "1", "--report", report.string(), "--data-dir", data.string()};

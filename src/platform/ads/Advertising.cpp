@@ -5,17 +5,19 @@
 namespace gr {
 
 namespace {
-IAdvertising*& installed() {
-    static IAdvertising* network = nullptr;
-    return network;
+IAdvertising*& network() {
+    static IAdvertising* installedNetwork = nullptr;
+    return installedNetwork;
 }
 }  // namespace
 
-void Advertising::setCurrent(IAdvertising* network) { installed() = network; }
+void Advertising::setCurrent(IAdvertising* installing) { network() = installing; }
+
+bool Advertising::installed() { return network() != nullptr; }
 
 IAdvertising& Advertising::current() {
     static NoAdvertising standIn;
-    return installed() != nullptr ? *installed() : standIn;
+    return network() != nullptr ? *network() : standIn;
 }
 
 }  // namespace gr

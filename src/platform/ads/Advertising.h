@@ -11,6 +11,8 @@ public:
     // Installs `network` (not owned; it must outlive its use); null goes back to the stand-in.
     static void setCurrent(IAdvertising* network);
     static IAdvertising& current();
+    // Whether a network is installed (and not just the stand-in answering).
+    static bool installed();
 };
 
 }  // namespace gr

@@ -23,6 +23,7 @@ std::size_t readMemory(void* into, std::size_t size, std::size_t count, void* so
     if (size == 0) return 0;
     const std::size_t left = file->bytes->size() - file->offset;
     const std::size_t items = std::min(count, left / size);
+    if (items == 0) return 0;  // also an empty file, whose bytes have no address
     std::memcpy(into, file->bytes->data() + file->offset, items * size);
     file->offset += items * size;
     return items;

@@ -242,6 +242,33 @@ void FieldCodec<ParticleSystem::VelocityOverLifetimeModule>::read(const nlohmann
     });
 }
 
+void FieldCodec<ParticleSystem::LimitVelocityOverLifetimeModule>::read(
+    const nlohmann::json& j, ParticleSystem::LimitVelocityOverLifetimeModule& out, TemplateReadContext& ctx) {
+    readObject(j, ctx, "a limit-velocity-over-lifetime object", [&](const std::string& key, const nlohmann::json& v) {
+        if (key == "enabled")
+            readValue(v, out.enabled, ctx);
+        else if (key == "drag")
+            readValue(v, out.drag, ctx);
+        else
+            return false;
+        return true;
+    });
+}
+
+void FieldCodec<ParticleSystem::RotationOverLifetimeModule>::read(const nlohmann::json& j,
+                                                                  ParticleSystem::RotationOverLifetimeModule& out,
+                                                                  TemplateReadContext& ctx) {
+    readObject(j, ctx, "a rotation-over-lifetime object", [&](const std::string& key, const nlohmann::json& v) {
+        if (key == "enabled")
+            readValue(v, out.enabled, ctx);
+        else if (key == "angularVelocity")
+            readValue(v, out.angularVelocity, ctx);
+        else
+            return false;
+        return true;
+    });
+}
+
 void FieldCodec<ParticleSystem::ColorOverLifetimeModule>::read(const nlohmann::json& j,
                                                                ParticleSystem::ColorOverLifetimeModule& out,
                                                                TemplateReadContext& ctx) {

@@ -71,6 +71,16 @@ struct FieldCodec<ParticleSystem::VelocityOverLifetimeModule> : CopyByValue {
                      TemplateReadContext& ctx);
 };
 template <>
+struct FieldCodec<ParticleSystem::LimitVelocityOverLifetimeModule> : CopyByValue {
+    static void read(const nlohmann::json& j, ParticleSystem::LimitVelocityOverLifetimeModule& out,
+                     TemplateReadContext& ctx);
+};
+template <>
+struct FieldCodec<ParticleSystem::RotationOverLifetimeModule> : CopyByValue {
+    static void read(const nlohmann::json& j, ParticleSystem::RotationOverLifetimeModule& out,
+                     TemplateReadContext& ctx);
+};
+template <>
 struct FieldCodec<ParticleSystem::ColorOverLifetimeModule> : CopyByValue {
     static void read(const nlohmann::json& j, ParticleSystem::ColorOverLifetimeModule& out, TemplateReadContext& ctx);
 };

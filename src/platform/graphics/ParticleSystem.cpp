@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -38,16 +39,26 @@ float ParticleSystem::SizeOverLifetimeModule::at(float t) const {
 
 std::vector<Field> ParticleSystem::fields() {
     using P = ParticleSystem;
-    return Field::extend(
-        Renderer::fields(),
-        {field("duration", &P::duration), field("looping", &P::looping), field("playOnAwake", &P::playOnAwake),
-         field("startLifetime", &P::startLifetime), field("startSpeed", &P::startSpeed),
-         field("startSize", &P::startSize), field("startRotation", &P::startRotation),
-         field("startColor", &P::startColor), field("simulationSpace", &P::simulationSpace),
-         field("maxParticles", &P::maxParticles), field("useUnscaledTime", &P::useUnscaledTime),
-         field("randomSeed", &P::randomSeed), field("emission", &P::emission), field("shape", &P::shape),
-         field("velocityOverLifetime", &P::velocityOverLifetime), field("colorOverLifetime", &P::colorOverLifetime),
-         field("sizeOverLifetime", &P::sizeOverLifetime), field("sprite", &P::sprite)});
+    return Field::extend(Renderer::fields(), {field("duration", &P::duration),
+                                              field("looping", &P::looping),
+                                              field("playOnAwake", &P::playOnAwake),
+                                              field("startLifetime", &P::startLifetime),
+                                              field("startSpeed", &P::startSpeed),
+                                              field("startSize", &P::startSize),
+                                              field("startRotation", &P::startRotation),
+                                              field("startColor", &P::startColor),
+                                              field("simulationSpace", &P::simulationSpace),
+                                              field("maxParticles", &P::maxParticles),
+                                              field("useUnscaledTime", &P::useUnscaledTime),
+                                              field("randomSeed", &P::randomSeed),
+                                              field("emission", &P::emission),
+                                              field("shape", &P::shape),
+                                              field("velocityOverLifetime", &P::velocityOverLifetime),
+                                              field("limitVelocityOverLifetime", &P::limitVelocityOverLifetime),
+                                              field("rotationOverLifetime", &P::rotationOverLifetime),
+                                              field("colorOverLifetime", &P::colorOverLifetime),
+                                              field("sizeOverLifetime", &P::sizeOverLifetime),
+                                              field("sprite", &P::sprite)});
 }
 
 ParticleSystem::ParticleSystem(const ParticleSystem& other)
@@ -67,6 +78,8 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
       emission(other.emission),
       shape(other.shape),
       velocityOverLifetime(other.velocityOverLifetime),
+      limitVelocityOverLifetime(other.limitVelocityOverLifetime),
+      rotationOverLifetime(other.rotationOverLifetime),
       colorOverLifetime(other.colorOverLifetime),
       sizeOverLifetime(other.sizeOverLifetime),
       sprite(other.sprite) {}
@@ -120,8 +133,12 @@ void ParticleSystem::LateUpdate() { Simulate(useUnscaledTime ? Time::unscaledDel
 
 void ParticleSystem::Simulate(float seconds) {
     if (state_ == State::Paused || !(seconds > 0)) return;
+    const float keep =
+        limitVelocityOverLifetime.enabled ? std::exp(-std::max(0.0f, limitVelocityOverLifetime.drag) * seconds) : 1.0f;
     for (Particle& p : particles_) {
         p.age += seconds;
+        p.velocity *= keep;
+        p.rotation += p.angularVelocity * seconds;
         Vector2 extra;
         if (velocityOverLifetime.enabled) {
             extra = {velocityOverLifetime.x.at(p.extraVelocity.x), velocityOverLifetime.y.at(p.extraVelocity.y)};
@@ -189,6 +206,8 @@ void ParticleSystem::spawn(int count) {
         p.startSize = startSize.at(random01());
         p.rotation = startRotation.at(random01());
         p.startColor = startColor;
+        // Drawn only when the module is on, so systems without it keep their streams.
+        if (rotationOverLifetime.enabled) p.angularVelocity = rotationOverLifetime.angularVelocity.at(random01());
         particles_.push_back(p);
     }
 }
@@ -199,11 +218,14 @@ Bounds ParticleSystem::bounds() const {
     if (particles_.empty()) return Bounds(Vector3{t.position().x, t.position().y, z}, Vector3{});
     const bool world = simulationSpace == ParticleSystemSimulationSpace::World;
     const Affine2 m = Affine2::of(t);
-    std::vector<Vector2> centres;
-    centres.reserve(particles_.size());
+    // Asked by every camera every frame: no allocation.
+    Vector2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector2 hi{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
     float biggest = 0;
     for (const Particle& p : particles_) {
-        centres.push_back(world ? p.position : m.apply(p.position));
+        const Vector2 c = world ? p.position : m.apply(p.position);
+        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
         biggest = std::max(biggest, std::abs(p.startSize));
     }
     float grow = 1.0f;
@@ -212,7 +234,8 @@ Bounds ParticleSystem::bounds() const {
     }
     const float scale = std::max(std::abs(t.lossyScale().x), std::abs(t.lossyScale().y));
     const float sizeBound = biggest * scale * grow;
-    Bounds b = Affine2::boundsOf(centres, z);
+    Bounds b;
+    b.setMinMax({lo.x, lo.y, z}, {hi.x, hi.y, z});
     b.expand(sizeBound * 1.415f);  // a turned square reaches out to its diagonal
     return b;
 }

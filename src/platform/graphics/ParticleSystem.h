@@ -2,7 +2,8 @@
 // A particle system, simulated on the CPU and drawn as sprites. Particles
 // are born at the object (within `shape`), fly at their start speed within
 // the shape's spread about the object's up axis, and live out their
-// lifetime while their colour and size follow the lifetime curves.
+// lifetime while their colour and size follow the lifetime curves; they may
+// also drift (velocity over lifetime), slow down (drag) and spin.
 //
 // Emission: `rateOverTime` particles per second while the system plays and
 // `rateOverDistance` per world unit the object travels. A system plays for
@@ -55,7 +56,8 @@ public:
         float age = 0;
         float lifetime = 1;
         float startSize = 1;
-        float rotation = 0;  // degrees
+        float rotation = 0;         // degrees
+        float angularVelocity = 0;  // degrees per second
         Color startColor = Color::white();
     };
     struct EmissionModule {
@@ -76,6 +78,17 @@ public:
         // added to its velocity for its whole life.
         MinMaxCurve x;
         MinMaxCurve y;
+    };
+    struct RotationOverLifetimeModule {
+        bool enabled = false;
+        // Each particle spins at a random rate between the limits, degrees per second.
+        MinMaxCurve angularVelocity;
+    };
+    struct LimitVelocityOverLifetimeModule {
+        bool enabled = false;
+        // Share of its own speed a particle loses per second (exponentially):
+        // 0 keeps it, 2 leaves about 13 % after a second.
+        float drag = 0;
     };
     struct ColorOverLifetimeModule {
         bool enabled = false;
@@ -111,6 +124,8 @@ public:
     EmissionModule emission;
     ShapeModule shape;
     VelocityOverLifetimeModule velocityOverLifetime;
+    LimitVelocityOverLifetimeModule limitVelocityOverLifetime;
+    RotationOverLifetimeModule rotationOverLifetime;
     ColorOverLifetimeModule colorOverLifetime;
     SizeOverLifetimeModule sizeOverLifetime;
     // The picture of each particle; none draws plain squares.

@@ -9,9 +9,38 @@
 #include "platform/graphics/GraphicsError.h"
 #include "platform/graphics/Screen.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GR_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef GR_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace gr {
 
 namespace {
+#ifdef GR_LEAK_CHECKED
+// In a leak-checked build: the GL driver keeps a few allocations of its own
+// until the process ends and unloads itself when the window closes, after
+// which the leak report can no longer say whose they are. Keeping every
+// module loaded so far resident to the end lets the report name the driver,
+// so its known allocations can be told apart from ours.
+void keepLoadedModulesForLeakReports() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) -> int {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
+
 // Drivers that draw nowhere. SDL falls back to them when there is no
 // display, which for a windowed run means there is nothing to show on.
 bool drawsNowhere(const std::string& driver) { return driver == "offscreen" || driver == "dummy"; }
@@ -65,6 +94,9 @@ Window::Window(const WindowOptions& options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw GraphicsError("cannot create an OpenGL 3.3 core context (" + why + ")");
     }
+#ifdef GR_LEAK_CHECKED
+    keepLoadedModulesForLeakReports();
+#endif
     fullscreen_ = options.fullscreen;
     Screen::setFullScreen(fullscreen_);
     if (options.vsync && onDisplay_) {

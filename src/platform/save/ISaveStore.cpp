@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/PrintableText.h"
 #include "platform/save/SaveErrors.h"
 
 namespace gr {
@@ -28,13 +29,17 @@ int nestingDepth(const nlohmann::ordered_json& root) {
 
 }  // namespace
 
-void warnOnStderr(const std::string& message) { std::cerr << "gravity-rover: warning: " << message << '\n'; }
+void warnOnStderr(const std::string& message) {
+    std::cerr << "gravity-rover: warning: " << printableText(message) << '\n';
+}
 
 ISaveStore::ISaveStore(SaveWarningSink warnings) : warnings_(std::move(warnings)) {
     if (!warnings_) warnings_ = warnOnStderr;
 }
 
-void ISaveStore::warn(const std::string& message) const { warnings_(message); }
+// A warning may quote bytes read from a damaged file; they are escaped here
+// so that no sink prints raw control characters or broken UTF-8.
+void ISaveStore::warn(const std::string& message) const { warnings_(printableText(message)); }
 
 std::string ISaveStore::encode(std::string_view key, const nlohmann::ordered_json& json) const {
     if (nestingDepth(json) > MAX_SAVE_NESTING)

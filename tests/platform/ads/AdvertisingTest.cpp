@@ -13,21 +13,35 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+std::vector<Subscription> listen(IRewardedAd& ad, Log& log) {
+    std::vector<Subscription> subs;
+    subs.push_back(ad.OnUserEarnedReward.subscribe([&log] { log.push_back("reward"); }));
+    subs.push_back(ad.OnAdClosed.subscribe([&log] { log.push_back("closed"); }));
+    return subs;
+}
+
 TEST(AdvertisingTest, WithoutANetworkNoRewardedAdIsEverLoadedOrShown) {
+    ASSERT_FALSE(Advertising::installed());
     IAdvertising& ads = Advertising::current();
+    const auto ad = ads.CreateRewardedAd("unit");
     Log log;
-    EXPECT_FALSE(ads.IsRewardedAdLoaded());
-    EXPECT_FALSE(ads.ShowRewardedAd([&] { log.push_back("reward"); }, [&] { log.push_back("closed"); }));
+    const auto subs = listen(*ad, log);
+    ad->LoadAd(AdRequest{});
+    ads.DeliverReports();
+    EXPECT_FALSE(ad->IsLoaded());
+    ad->Show();
     EXPECT_EQ(log, Log{});
-    ads.ShowBanner();
-    EXPECT_TRUE(ads.IsBannerVisible());
-    ads.HideBanner();
-    EXPECT_FALSE(ads.IsBannerVisible());
+    const auto banner = ads.CreateBannerView("unit", AdSize::Banner(), AdPosition::Bottom);
+    banner->Show();
+    EXPECT_TRUE(banner->IsShown());
+    banner->Hide();
+    EXPECT_FALSE(banner->IsShown());
 }
 
 TEST(AdvertisingTest, AnInstalledNetworkIsTheOneScenesReachUntilItIsRemoved) {
     SimulatedAdvertising network;
     Advertising::setCurrent(&network);
+    EXPECT_TRUE(Advertising::installed());
     EXPECT_EQ(&Advertising::current(), &network);
     struct Case {
         bool rewardOnShow;
@@ -37,19 +51,19 @@ TEST(AdvertisingTest, AnInstalledNetworkIsTheOneScenesReachUntilItIsRemoved) {
         SCOPED_TRACE(c.rewardOnShow ? "watched" : "closed early");
         network.loaded = true;
         network.rewardOnShow = c.rewardOnShow;
+        const auto ad = Advertising::current().CreateRewardedAd("unit");
         Log log;
-        ASSERT_TRUE(Advertising::current().IsRewardedAdLoaded());
-        EXPECT_TRUE(
-            Advertising::current().ShowRewardedAd([&] { log.push_back("reward"); }, [&] { log.push_back("closed"); }));
+        const auto subs = listen(*ad, log);
+        ASSERT_TRUE(ad->IsLoaded());
+        ad->Show();
         EXPECT_EQ(log, c.expected);
-        EXPECT_FALSE(Advertising::current().IsRewardedAdLoaded()) << "a shown advertisement is used up";
-        EXPECT_FALSE(Advertising::current().ShowRewardedAd([&] { log.push_back("again"); }, nullptr));
+        EXPECT_FALSE(ad->IsLoaded()) << "a shown advertisement is used up";
+        ad->Show();
         EXPECT_EQ(log, c.expected);
     }
     EXPECT_EQ(network.shown, 2);
     Advertising::setCurrent(nullptr);
     EXPECT_NE(&Advertising::current(), &network);
-    EXPECT_FALSE(Advertising::current().IsRewardedAdLoaded());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/graphics/Gradient.h"
@@ -159,6 +161,25 @@ TEST(ParticleSystemTest, SizeOverLifetimeIsLinearBetweenKeys) {
     EXPECT_FLOAT_EQ(size.at(0.25f), 2);
     EXPECT_FLOAT_EQ(size.at(0.75f), 1.5f);
     EXPECT_FLOAT_EQ(size.at(1.5f), 0);
+}
+
+TEST(ParticleSystemTest, DragSlowsParticlesAndEachSpinsAtItsOwnRate) {
+    Engine engine;
+    ParticleSystem& ps = emitter(0, 0);
+    ps.startSpeed = 4;
+    ps.limitVelocityOverLifetime.enabled = true;
+    ps.limitVelocityOverLifetime.drag = 2;
+    ps.rotationOverLifetime.enabled = true;
+    ps.rotationOverLifetime.angularVelocity = {30, 90};
+    ps.Emit(50);
+    ps.Simulate(1.0f);
+    for (const auto& p : ps.particles()) {
+        EXPECT_NEAR(p.velocity.magnitude(), 4 * std::exp(-2.0f), 1e-4f) << "about 13 % of the speed after a second";
+        EXPECT_GE(p.angularVelocity, 30);
+        EXPECT_LE(p.angularVelocity, 90);
+        EXPECT_FLOAT_EQ(p.rotation, p.angularVelocity);
+    }
+    EXPECT_NE(ps.particles().front().angularVelocity, ps.particles().back().angularVelocity);
 }
 
 }  // namespace

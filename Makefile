@@ -6,7 +6,7 @@ RUN_ARGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench fuzz sanitize soak format clean
+.PHONY: all setup configure build run test bench fuzz sanitize soak train format clean
 
 all: build
 
@@ -48,6 +48,15 @@ SOAK_RUNS ?= 1000
 soak: build
 	./$(BUILD_DIR)/tools/killharness/gr-killharness --game ./$(BUILD_DIR)/gravity-rover \
 		--script tools/killharness/saving-run.json --runs $(SOAK_RUNS)
+
+# A short training of the enemy policy on the arena (a few minutes), then its
+# evaluation against the fallback controller and random actions: a smoke run
+# of the whole chain. The shipped policy's own command is in content/policies/README.md.
+TRAIN_STEPS ?= 2000000
+TRAIN_DIR ?= $(BUILD_DIR)/train
+train: build
+	./$(BUILD_DIR)/gr-train --steps $(TRAIN_STEPS) --horizon 256 --seed 1 --out $(TRAIN_DIR)
+	./$(BUILD_DIR)/gr-train eval --policy $(TRAIN_DIR)/policy.json --episodes 10
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

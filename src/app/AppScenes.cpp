@@ -1,13 +1,18 @@
 #include "app/AppScenes.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/ArtTestScene.h"
 #include "app/UiTestScene.h"
+#include "content/Content.h"
+#include "enemies/EnemyBrains.h"
+#include "enemies/TrainingManager.h"
 #include "level/Database.h"
 #include "level/LevelScene.h"
+#include "platform/agents/PolicyRunner.h"
 #include "platform/engine/Engine.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/LevelSelectScene.h"
@@ -26,6 +31,16 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     RocketSelectScene::Register(engine, templates);
     LevelSelectScene::Register(engine);
     VehicleShopScene::Register(engine, templates);
+    TrainingManager::Register(engine, templates);
+    // Enemy ships fly the shipped policy when there is one (each its own
+    // runner), the steering controller otherwise.
+    EnemyBrains::policySource = []() -> std::shared_ptr<IDecisionMaker> {
+        const Content* content = DataAndReferencesManager::content.get();
+        static const std::string name = std::filesystem::path(EnemyBrains::POLICY_FILE).stem().string();
+        const auto policy = content != nullptr ? content->policy(name) : nullptr;
+        if (policy == nullptr) return nullptr;
+        return std::make_shared<PolicyRunner>(policy);
+    };
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine, &templates);
 }
@@ -48,6 +63,7 @@ std::string AppScenes::knownScenes(const Engine& engine) {
     }
     scenes.emplace_back(ART_TEST);
     scenes.emplace_back(UiTestScene::NAME);
+    scenes.emplace_back(TrainingManager::SCENE);
     std::vector<std::string> listed;
     std::string names;
     for (const std::string& scene : scenes) {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -50,6 +51,20 @@ CLI::Validator notEmpty(const std::string& usual) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
             return text.empty() ? "an empty name is no place; leave the option out for " + usual : std::string();
+        },
+        "", "");
+}
+
+// One of a few names: "--ads: tv is not an ad provider; give house or none".
+CLI::Validator oneOf(const std::string& thing, std::vector<std::string> names) {
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            if (std::find(names.begin(), names.end(), text) != names.end()) return {};
+            std::string choices;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                choices += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+            }
+            return (text.empty() ? std::string("an empty value") : text) + " is not " + thing + "; give " + choices;
         },
         "", "");
 }
@@ -122,7 +137,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         ->check(notEmpty("the usual first scene"));
     app.add_option("--ads", o.ads, "the ad provider: house (the game's own ads, the default) or none")
         ->type_name("house|none")
-        ->check(CLI::IsMember({"house", "none"}));
+        ->check(oneOf("an ad provider", {"house", "none"}));
     app.add_flag("--skip-tutorial", o.skipTutorial,
                  "treat every tutorial hint as shown, for this run only (nothing is saved)");
     // A person plays what is recorded, in a window; a script plays itself.

@@ -2,6 +2,7 @@
 
 #include "level/Database.h"
 #include "level/Level.h"
+#include "platform/agents/Policy.h"
 
 namespace gr {
 
@@ -18,6 +19,11 @@ Level* Content::level(int number) const {
 const ContentRecord* Content::find(std::string_view name) const {
     const auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const Policy> Content::policy(std::string_view name) const {
+    const auto it = policies_.find(name);
+    return it == policies_.end() ? nullptr : it->second;
 }
 
 }  // namespace gr

@@ -14,6 +14,7 @@ namespace gr {
 
 class Database;
 class Level;
+struct Policy;
 
 class Content {
 public:
@@ -46,6 +47,11 @@ public:
     }
     std::size_t recordCount() const { return records_.size(); }
 
+    // The agent policy of policies/<name>.json; null when there is no such file.
+    // Shared, so a policy runner can keep it as long as it runs.
+    std::shared_ptr<const Policy> policy(std::string_view name) const;
+    std::size_t policyCount() const { return policies_.size(); }
+
 private:
     friend class ContentBuilder;
     Content() = default;
@@ -53,6 +59,7 @@ private:
     std::vector<std::unique_ptr<ContentRecord>> records_;
     std::map<std::string, ContentRecord*, std::less<>> byName_;
     Database* database_ = nullptr;
+    std::map<std::string, std::shared_ptr<const Policy>, std::less<>> policies_;
 };
 
 }  // namespace gr

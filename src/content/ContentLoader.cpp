@@ -12,6 +12,7 @@
 #include "content/RecordReaders.h"
 #include "level/Database.h"
 #include "level/Level.h"
+#include "platform/agents/Policy.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -22,6 +23,7 @@ namespace {
 constexpr const char* DATABASE_FILE = "database.json";
 constexpr const char* LEVELS_FOLDER = "levels";
 constexpr std::array<const char*, 3> RECORD_FOLDERS = {"records", "vehicles", "rockets"};
+constexpr const char* POLICIES_FOLDER = "policies";
 
 bool startsWith(const std::string& text, std::string_view prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -31,6 +33,8 @@ bool isRecordFile(const std::string& path) {
 }
 
 bool isLevelFile(const std::string& path) { return startsWith(path, std::string(LEVELS_FOLDER) + "/"); }
+
+bool isPolicyFile(const std::string& path) { return startsWith(path, std::string(POLICIES_FOLDER) + "/"); }
 
 }  // namespace
 
@@ -46,6 +50,9 @@ public:
         }
         for (const auto& [path, text] : files) {
             if (isLevelFile(path)) readLevelFile(path, text);
+        }
+        for (const auto& [path, text] : files) {
+            if (isPolicyFile(path)) readPolicyFile(path, text);
         }
         const auto database = files.find(DATABASE_FILE);
         if (database == files.end()) {
@@ -83,8 +90,9 @@ private:
         const Json document = parseContentJson(text, file, problems_);
         if (document.is_null()) return;
         if (!document.is_object()) {
-            problems_.add(file, "", "expected an object of records by name {\"name\": {\"kind\": ...}}, got " +
-                                        describeJson(document));
+            problems_.add(
+                file, "",
+                "expected an object of records by name {\"name\": {\"kind\": ...}}, got " + describeJson(document));
             return;
         }
         for (const auto& [name, value] : document.items()) {
@@ -125,6 +133,19 @@ private:
         readLevel(reader, *level);
         reader.finish();
         add(std::move(level), file);
+    }
+
+    // An agent policy network (the format is in content/policies/README.md),
+    // known by its file name.
+    void readPolicyFile(const std::string& file, const std::string& text) {
+        const Json document = parseContentJson(text, file, problems_);
+        if (document.is_null()) return;
+        PolicyReadResult result = readPolicy(document);
+        for (const auto& problem : result.problems) problems_.add(file, problem.field, problem.message);
+        if (result.policy) {
+            content_->policies_[std::filesystem::path(file).stem().string()] =
+                std::make_shared<const Policy>(std::move(*result.policy));
+        }
     }
 
     void readDatabaseFile(const std::string& text) {
@@ -193,6 +214,7 @@ ContentFiles readContentFiles(const std::filesystem::path& root, ProblemList& pr
     if (fs::exists(root / DATABASE_FILE, ec)) readFile(root / DATABASE_FILE, DATABASE_FILE);
     std::vector<std::string> folders(RECORD_FOLDERS.begin(), RECORD_FOLDERS.end());
     folders.emplace_back(LEVELS_FOLDER);
+    folders.emplace_back(POLICIES_FOLDER);
     for (const auto& folder : folders) {
         if (!fs::is_directory(root / folder, ec)) continue;
         for (const auto& entry : fs::directory_iterator(root / folder, ec)) {

@@ -9,6 +9,7 @@
 //   levels/<name>.json       one Level each; the file name is the level's asset name
 //   records/, vehicles/, rockets/ *.json
 //                            { "<asset name>": { "kind": "<RecordKind>", fields... }, ... }
+//   policies/<name>.json     an agent policy network (content/policies/README.md)
 #include <filesystem>
 #include <map>
 #include <memory>

@@ -38,7 +38,8 @@ int validateContent(const std::filesystem::path& root, std::ostream& out) {
     const Content& content = *result.content;
     const Database& database = content.database();
     out << "content OK: " << database.levels.size() << " levels, " << database.vehicles.size() << " vehicles, "
-        << database.rockets.size() << " rockets, " << content.recordCount() << " records in " << root.string();
+        << database.rockets.size() << " rockets, " << content.recordCount() << " records, " << content.policyCount()
+        << (content.policyCount() == 1 ? " policy" : " policies") << " in " << root.string();
     const auto unchecked = options.assets.uncheckedKinds();
     if (!unchecked.empty()) {
         out << "; not checked (no files yet):";

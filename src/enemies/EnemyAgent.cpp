@@ -69,7 +69,11 @@ void EnemyAgent::Awake() {
     if (Mode == AgentMode::Inferencing && decisionMaker() == nullptr) setDecisionMaker(EnemyBrains::Create(*this));
 }
 
-void EnemyAgent::Start() { RefreshDiamonds(); }
+void EnemyAgent::Start() {
+    // The ship may have been added to the object after the agent.
+    if (!kart) kart = GetComponent<SpaceShip>();
+    RefreshDiamonds();
+}
 
 void EnemyAgent::RefreshDiamonds() { diamonds = LevelManager::diamonds; }
 
@@ -150,7 +154,7 @@ void EnemyAgent::CollectObservations(VectorSensor& sensor) {
         const Vector2 at = flat(target->transform().position());
         diamondSeenAt_ = at;
         sensor.AddObservation(Vector2::distance(here, at));
-        const Rigidbody2D* body = kart ? kart->Rigidbody() : nullptr;
+        const Rigidbody2D* body = kart ? kart->Rigidbody() : GetComponent<Rigidbody2D>();
         const Vector2 motion = body != nullptr ? body->velocity().normalized() : Vector2::zero();
         sensor.AddObservation(Vector2::dot(motion, (at - here).normalized()));
     } else {

@@ -45,7 +45,9 @@ std::shared_ptr<IDecisionMaker> EnemyBrains::Create(const EnemyAgent& agent) {
                          "; the steering controller flies it");
         }
     }
-    return std::make_shared<SteeringController>(SensorDegrees(agent));
+    SteeringController::Tuning tuning;
+    tuning.rayLength = agent.RaycastDistance;
+    return std::make_shared<SteeringController>(SensorDegrees(agent), tuning);
 }
 
 }  // namespace gr

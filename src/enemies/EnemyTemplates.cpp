@@ -40,13 +40,13 @@ Stats shipStats() {
     Stats stats;
     stats.TopSpeed = 6.0f;
     stats.Acceleration = 5.0f;
-    stats.Steer = 90.0f;
+    stats.Steer = 110.0f;
     return stats;
 }
 
 // The agent's behaviour set-up.
 constexpr int DECISION_PERIOD = 5;  // fixed steps: ten decisions a second
-constexpr float RAYCAST_DISTANCE = 6.0f;
+constexpr float RAYCAST_DISTANCE = 7.0f;
 constexpr float SENSOR_HIT_THRESHOLD = 0.5f;
 
 constexpr float BULLET_RADIUS = 0.12f;

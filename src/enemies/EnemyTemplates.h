@@ -33,7 +33,7 @@ public:
     // The material of the ship's fade-in.
     static constexpr const char* SPAWN_MATERIAL = "enemy-spawn";
     // The obstacle rays, from the nose, counter-clockwise positive.
-    static constexpr std::array<float, 5> SENSOR_DEGREES = {60.0f, 30.0f, 0.0f, -30.0f, -60.0f};
+    static constexpr std::array<float, 5> SENSOR_DEGREES = {75.0f, 35.0f, 0.0f, -35.0f, -75.0f};
 
     // Adds every enemy template the library lacks and returns their names.
     // A sprite or record it cannot find leaves that part out, with a warning.

@@ -24,15 +24,25 @@ void SteeringController::decide(std::span<const float> observations, std::span<i
     float leftClear = 0.0f;
     float rightClear = 0.0f;
     float aheadValue = 1.0f;
+    float leftNearest = 1.0f;
+    float rightNearest = 1.0f;
     for (std::size_t i = 0; i < rays; ++i) {
         const float value = observations[2 + i];
         const float angle = sensorDegrees_[i];
-        if (value < nearestValue) {
+        const bool beyondDiamond = tuning_.rayLength > 0.0f && distance > 0.0f &&
+                                   value * tuning_.rayLength > distance + tuning_.diamondFirstMargin;
+        if (value < nearestValue && !beyondDiamond) {
             nearestValue = value;
             nearest = i;
         }
-        if (angle > 0.0f) leftClear += value;
-        if (angle < 0.0f) rightClear += value;
+        if (angle > 0.0f) {
+            leftClear += value;
+            leftNearest = std::min(leftNearest, value);
+        }
+        if (angle < 0.0f) {
+            rightClear += value;
+            rightNearest = std::min(rightNearest, value);
+        }
         if (std::fabs(angle) <= tuning_.aheadDegrees) aheadValue = std::min(aheadValue, value);
     }
 
@@ -59,12 +69,17 @@ void SteeringController::decide(std::span<const float> observations, std::span<i
             bestCosine_ = std::max(bestCosine_, cosine);
         }
         steer = turn_ > 0 ? RIGHT : LEFT;
+        // Never turn into something close on that side; fly on until it is behind.
+        const float sideClear = turn_ > 0 ? rightNearest : leftNearest;
+        if (sideClear < tuning_.cautionBelow) steer = STRAIGHT;
     } else {
         seeking_ = false;
     }
 
     actions[0] = steer;
-    actions[1] = aheadValue < tuning_.brakeBelow ? 0 : 1;
+    // Close to the diamond and off course: coast, so the turn is tight.
+    const bool swingingIn = distance > 0.0f && distance < tuning_.coastWithin && cosine < tuning_.coastBelowCosine;
+    actions[1] = aheadValue < tuning_.brakeBelow || swingingIn ? 0 : 1;
 }
 
 }  // namespace gr

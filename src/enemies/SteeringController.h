@@ -7,13 +7,16 @@
 // baseline such a policy must beat.
 //
 //   - An obstacle ray that hits closer than `avoidBelow` steers away from its
-//     side (a ray straight ahead turns towards the clearer side).
-//   - Otherwise it turns towards the closest diamond. The cosine says how far
+//     side (a ray straight ahead turns towards the clearer side), unless the
+//     diamond is nearer than the obstacle: then the diamond comes first.
+//   - Otherwise it turns towards the closest diamond, unless a ray on that
+//     side sees something within `cautionBelow`. The cosine says how far
 //     off the heading is but not on which side, so the controller keeps
 //     turning one way while the cosine grows and turns the other way once it
 //     has fallen clearly below the best it reached on this turn (the
 //     direction of motion lags the nose, so a small dip says nothing).
-//   - It throttles unless a ray near the nose hits closer than `brakeBelow`.
+//   - It throttles unless a ray near the nose hits closer than `brakeBelow`,
+//     or it is swinging round a diamond close by.
 //
 // It remembers the best cosine of the turn and its direction, so each ship has one
 // of its own. A decision allocates nothing.
@@ -32,12 +35,23 @@ public:
 
     struct Tuning {
         // Normalised ray distances (0 at the ship, 1 at the ray's end).
-        float avoidBelow = 0.55f;
+        float avoidBelow = 0.5f;
         float brakeBelow = 0.3f;
+        // While seeking, a ray on the turning side closer than this holds
+        // the ship straight.
+        float cautionBelow = 0.8f;
         // Rays within this many degrees of the nose count as ahead.
         float aheadDegrees = 20.0f;
         // Heading cosines at or above this count as on course.
         float onCourse = 0.97f;
+        // Within this distance of the diamond (world units) and with a heading
+        // cosine under coastBelowCosine, it stops throttling.
+        float coastWithin = 4.0f;
+        float coastBelowCosine = 0.8f;
+        // The rays' length in world units; when known, an obstacle farther
+        // off than the diamond (by diamondFirstMargin) is left for after it.
+        float rayLength = 0.0f;
+        float diamondFirstMargin = 0.5f;
         // A cosine this far below the best one of the current turn reverses it.
         float turnBackDrop = 0.05f;
     };

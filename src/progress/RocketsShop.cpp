@@ -13,6 +13,7 @@
 #include "ui/PopUp.h"
 #include "ui/RatePopUp.h"
 #include "ui/SceneFader.h"
+#include "ui/Tutorial.h"
 #include "vehicle/RocketProperties.h"
 
 namespace gr {
@@ -143,7 +144,7 @@ void RocketsShop::showDescription(const RocketProperties& rocket) {
 bool RocketsShop::popUpShowing() const {
     const PopUp* popUp = descriptionPopUp.get();
     const GameObject* panel = popUp != nullptr ? popUp->panel.get() : nullptr;
-    return (panel != nullptr && panel->activeInHierarchy()) || RatePopUp::AnyShowing();
+    return (panel != nullptr && panel->activeInHierarchy()) || RatePopUp::AnyShowing() || Tutorial::CardShowing();
 }
 
 void RocketsShop::OpenVehicleDisplay() {

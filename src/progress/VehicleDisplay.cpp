@@ -12,6 +12,7 @@
 #include "platform/tween/Tweens.h"
 #include "progress/DataAndReferencesManager.h"
 #include "ui/RatePopUp.h"
+#include "ui/Tutorial.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -173,7 +174,7 @@ bool VehicleDisplay::TryBuySelectedRocket(RocketSlot& slot) {
 }
 
 void VehicleDisplay::Update() {
-    if (RatePopUp::AnyShowing()) return;  // the prompt has the arrows
+    if (RatePopUp::AnyShowing() || Tutorial::CardShowing()) return;  // the prompt or the hint has the keys
     const NavigationInput::Step step = keys_.poll(Time::unscaledDeltaTime());
     if (step.x != 0) FocusSlot(focused_ + step.x);
 }

@@ -40,6 +40,7 @@
 #include "ui/SettingsButton.h"
 #include "ui/Tutorial.h"
 #include "vehicle/AutoPilot.h"
+#include "vehicle/RocketProperties.h"
 #include "vehicle/Vehicle.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleProperties.h"
@@ -98,6 +99,21 @@ void addVehiclePhoto(Vector3 planet, const VehicleProperties* vehicle) {
     worldSprite("Demonstration Vehicle", photo.c_str(), top, VEHICLE_SCALE, 2);
 }
 
+// The rockets the player fitted, on their mounts (they never fire here).
+void addRocketPictures(Vehicle& vehicle, const TemplateLibrary& templates) {
+    PlayerData* player = DataAndReferencesManager::playerData.get();
+    const VehicleProperties* record = vehicle.vehicleProperties;
+    if (player == nullptr || record == nullptr) return;
+    const PlayerData::RocketSlots& slots = player->GetCurrentVehicleRocketsRaw();
+    for (std::size_t i = 0; i < slots.size() && i < record->rocketLocations.size(); ++i) {
+        const ObjectTemplate* tpl = slots[i] != nullptr ? templates.find(slots[i]->template_.name) : nullptr;
+        if (tpl == nullptr) continue;
+        GameObject* rocket = Instantiate(*tpl, &vehicle.transform());
+        const Vector2 mount = record->rocketLocations[i];
+        rocket->transform().setLocalPosition({mount.x, mount.y, 0.0f});
+    }
+}
+
 struct Demonstration {
     VehicleController* controller = nullptr;
     AutoPilot* autoPilot = nullptr;
@@ -120,6 +136,7 @@ Demonstration addDemonstrationVehicle(Vector3 planet, const TemplateLibrary* tem
         return {};
     }
     copy->setName("Demonstration Vehicle");
+    addRocketPictures(*vehicle, *templates);
     auto* controller = GameObject::Create("Demonstration Controller")->AddComponent<VehicleController>();
     controller->SetVehicle(vehicle);
     auto* autoPilot = GameObject::Create("Auto Pilot")->AddComponent<AutoPilot>();

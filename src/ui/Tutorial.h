@@ -143,6 +143,12 @@ public:
     static Tutorial& AddToScene(const Content* hints = nullptr);
     // The live tutorial, or null; never makes one.
     static Tutorial* Live() { return _instance.get(); }
+    // Whether a hint card is open now: screens that read keys themselves
+    // leave them to the card meanwhile.
+    static bool CardShowing() {
+        const Tutorial* tutorial = Live();
+        return tutorial != nullptr && tutorial->Showing();
+    }
 
     void Awake() override;
     void Start() override;

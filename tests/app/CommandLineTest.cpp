@@ -16,8 +16,9 @@ CommandLineResult parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLineTest, ReadsTheOptions) {
-    const CommandLineResult r = parse({"--headless", "--frames", "120", "--seed", "7", "--width", "320", "--height",
-                                       "200", "--content", "/tmp/c", "--data-dir", "/tmp/d", "--fullscreen"});
+    const CommandLineResult r =
+        parse({"--headless", "--frames", "120", "--seed", "7", "--width", "320", "--height", "200", "--content",
+               "/tmp/c", "--data-dir", "/tmp/d", "--fullscreen", "--skip-tutorial"});
     ASSERT_TRUE(r.options);
     const Options& o = *r.options;
     EXPECT_TRUE(o.headless);
@@ -29,12 +30,16 @@ TEST(CommandLineTest, ReadsTheOptions) {
     EXPECT_EQ(o.contentDir, "/tmp/c");
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_TRUE(o.fullscreen);
+    EXPECT_TRUE(o.skipTutorial);
 
     const CommandLineResult defaults = parse({});
     ASSERT_TRUE(defaults.options);
     EXPECT_FALSE(defaults.options->headless);
     EXPECT_FALSE(defaults.options->seed);
     EXPECT_EQ(defaults.options->width, 1280);
+    EXPECT_EQ(defaults.options->ads, "house") << "the game's own ads unless told otherwise";
+    EXPECT_EQ(parse({"--ads", "none"}).options->ads, "none");
+    EXPECT_FALSE(defaults.options->skipTutorial) << "a player sees the hints";
 
     const CommandLineResult timed = parse({"--seconds", "2.5", "--screenshot", "a.png", "--level", "3"});
     ASSERT_TRUE(timed.options);
@@ -87,6 +92,7 @@ TEST(CommandLineTest, ABadCommandLinePrintsTheProblemAndTheUsageAndExitsWith2) {
         {{"--report", ""}, "--report: an empty name is no place; leave the option out for a run without a report"},
         {{"--headless", "--screenshot", "a.png"}, ""},
         {{"stray"}, ""},
+        {{"--ads", "tv"}, "--ads: tv is not an ad provider; give house or none"},
     };
     for (const Case& c : bad) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));

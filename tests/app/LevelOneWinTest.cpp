@@ -138,14 +138,17 @@ TEST_F(LevelOneWinTest, ATakenDoubleBonusOfferPaysTheBonusTwiceBeforeTheRunStops
     constexpr int LEVEL_BONUS = 3750;
     EXPECT_EQ(doubled["player"]["coins"].get<int>() - withoutAds["player"]["coins"].get<int>(), LEVEL_BONUS)
         << doubled.dump(1);
+    // After the level's end the game is frozen only for the card: its 5 s count and the second after the reward.
     std::vector<std::pair<double, bool>> freezes;
+    bool ended = false;
     for (const Json& e : doubled["events"]) {
-        if (e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
+        ended = ended || e["name"] == "OnLevelEnded";
+        if (ended && e["name"] == "OnGameFreezed") freezes.emplace_back(e["t"].get<double>(), e["args"][0].get<bool>());
     }
     ASSERT_EQ(freezes.size(), 2u) << doubled["events"].dump();
     EXPECT_TRUE(freezes[0].second);
     EXPECT_FALSE(freezes[1].second);
-    EXPECT_NEAR(freezes[1].first - freezes[0].first, 6.0, 0.05) << "the 5 s countdown and the second after the reward";
+    EXPECT_NEAR(freezes[1].first - freezes[0].first, 6.0, 0.05);
     const std::optional<PlayerData> saved = savedPlayer();
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(doubled["player"]["coins"], saved->Coins());
@@ -160,24 +163,31 @@ TEST_F(LevelOneWinTest, ARevivedPlayerPlaysOnAfterRunningOutOfGas) {
     ASSERT_TRUE(report.is_object()) << "no report written";
     EXPECT_TRUE(report["skipped"].empty()) << report["skipped"].dump();
     EXPECT_EQ(report["counters"]["revives"], 1) << report.dump(1);
+    // The level's events, the tutorial's hints (each freezes the game) left out but the revive's freeze kept.
     std::vector<std::string> names;
-    for (const Json& e : report["events"]) {
-        const std::string name = e["name"].get<std::string>();
+    const Json& events = report["events"];
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const std::string name = events[i]["name"].get<std::string>();
+        const bool aroundRevive =
+            name == "OnGameFreezed" && ((i + 1 < events.size() && events[i + 1]["name"] == "OnPlayerRevive") ||
+                                        (i > 0 && events[i - 1]["name"] == "OnPlayerRevived"));
         if (name == "OnLevelEnded") {
-            names.push_back(name + " " + e["args"][0].get<std::string>());
-        } else if (name != "OnLevelRated" && name != "OnCollectedAllDiamonds") {
+            names.push_back(name + " " + events[i]["args"][0].get<std::string>());
+        } else if (aroundRevive) {
+            names.push_back(name + (events[i]["args"][0].get<bool>() ? " frozen" : " thawed"));
+        } else if (name != "OnLevelRated" && name != "OnCollectedAllDiamonds" && name != "OnGameFreezed") {
             names.push_back(name);
         }
     }
     using Names = std::vector<std::string>;
-    EXPECT_EQ(names,
-              (Names{"OnGameStart", "OnLevelEnded OutOfGas", "OnGameFreezed", "OnPlayerRevive", "OnPlayerRevived",
-                     "OnGameFreezed", "OnCollectedDiamond", "OnPlayerEnteredPortal", "OnLevelEnded LevelCompleted"}))
-        << report["events"].dump();
+    EXPECT_EQ(names, (Names{"OnGameStart", "OnLevelEnded OutOfGas", "OnGameFreezed frozen", "OnPlayerRevive",
+                            "OnPlayerRevived", "OnGameFreezed thawed", "OnCollectedDiamond", "OnPlayerEnteredPortal",
+                            "OnLevelEnded LevelCompleted"}))
+        << events.dump();
     EXPECT_EQ(report["player"]["levelReached"], 2);
 
     // Stopped a little after the revive, the level is still being played.
-    const Json playing = playScript("level-01-revive.json", "house", 64.0);
+    const Json playing = playScript("level-01-revive.json", "house", 67.0);
     EXPECT_EQ(playing["status"], "GameInProgress") << playing.dump(1);
     EXPECT_EQ(playing["ended"], false);
     EXPECT_EQ(playing["counters"]["revives"], 1);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "content/JsonDocument.h"
@@ -42,7 +43,10 @@ protected:
                                     (dir_ / "taps.json").string() + " --data-dir " + (dir_ / data).string() +
                                     " --report " + report.string() + " 2>" + (dir_ / "err.txt").string();
         const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            std::ifstream err(dir_ / "err.txt");
+            ADD_FAILURE() << command << " exited with " << status << ":\n" << err.rdbuf();
+        }
         std::ifstream in(report);
         return in ? Json::parse(in) : Json();
     }
@@ -88,6 +92,26 @@ TEST_F(TutorialRunTest, SkippingTheTutorialShowsNothingAndSavesNothing) {
     const Json later = play("data");
     ASSERT_EQ(hints(later).size(), 1u) << "the skipped run kept no hint as shown: " << later.dump(1);
     EXPECT_EQ(hints(later)[0]["hint"], "hint-game-start");
+}
+
+// A headless run that nobody plays on (its script done, no frame limit)
+// would wait at an open hint for ever: it stops, saying why and what to do.
+TEST_F(TutorialRunTest, AHeadlessRunLeftAtAHintStopsWithAWarning) {
+    const fs::path report = dir_ / "report.json";
+    const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() +
+                                " --headless --level 1 --script " + (dir_ / "taps.json").string() + " --data-dir " +
+                                (dir_ / "data").string() + " --report " + report.string() + " 2>" +
+                                (dir_ / "err.txt").string();
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream err(dir_ / "err.txt");
+    const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("the run stops at the tutorial hint \"hint-game-start\""), std::string::npos) << text;
+    EXPECT_NE(text.find("--skip-tutorial"), std::string::npos) << text;
+    std::ifstream in(report);
+    const Json r = Json::parse(in);
+    EXPECT_NEAR(r["unscaledTime"].get<double>(), 1.0 + 10.0, 0.1) << "ten seconds at the card";
+    EXPECT_EQ(r.value("ended", false), false);
 }
 
 class TutorialPictureTest : public TutorialRunTest, public ::testing::WithParamInterface<int> {};

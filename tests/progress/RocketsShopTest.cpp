@@ -7,14 +7,17 @@
 
 #include <cmath>
 
+#include "platform/engine/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Material.h"
 #include "platform/ui/Button.h"
 #include "progress/RocketSelection.h"
 #include "progress/RocketsShop.h"
 #include "progress/ShopScreensFixture.h"
+#include "progress/TutorialStep.h"
 #include "progress/VehicleDisplay.h"
 #include "ui/PopUp.h"
+#include "ui/Tutorial.h"
 #include "vehicle/RocketProperties.h"
 #include "vehicle/VehicleProperties.h"
 
@@ -333,6 +336,46 @@ TEST_F(RocketsShopTest, ATapOnAMountBuysThroughTheScreenAndKeysWorkTheWholeShop)
     screens.key(KeyCode::Escape);
     screens.tick(5);
     EXPECT_EQ(screens.homeLoads, 1);
+}
+
+// A first visit shows the shop's hint over the strip with the shop frozen;
+// the Enter that closes it is the card's and fits nothing, and the cards
+// are dealt once it has gone.
+TEST_F(RocketsShopTest, TheFirstVisitsHintHoldsTheShopAndItsEnterFitsNothing) {
+    Tutorial::skipTutorial = false;
+    PlayerData& player = screens.player();
+    player.setCoins(1000);
+    open(30);
+    const Tutorial* hint = Tutorial::Live();
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(hint->Showing());
+    EXPECT_EQ(hint->ShownStep()->name, Tutorial::SHOP_ROCKET);
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    screens.key(KeyCode::RightArrow);
+    screens.tick(20);
+    screens.key(KeyCode::Return);
+    EXPECT_FALSE(hint->Showing());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(shop->IsVehicleDisplayOpen()) << "the card took the Enter";
+    screens.tick(SETTLE);
+    EXPECT_EQ(shop->selectedRocket, &rocket(0)) << "the card took the arrow too";
+    EXPECT_EQ(player.Coins(), 1000);
+
+    // A card over the settled strip keeps its keys from the shop as well.
+    Tutorial* tutorial = Tutorial::Live();
+    DataAndReferencesManager::ResetData();
+    DataAndReferencesManager::EnsureVehicleWithRockets();
+    tutorial->RefreshEvents();
+    tutorial->TryDisplayTutorial(tutorial->shopRocket);
+    screens.tick();
+    ASSERT_TRUE(tutorial->Showing());
+    screens.key(KeyCode::RightArrow);
+    screens.tick(20);
+    screens.key(KeyCode::Return);
+    EXPECT_FALSE(tutorial->Showing());
+    EXPECT_FALSE(shop->IsVehicleDisplayOpen()) << "the Enter that closed the card opened nothing";
+    screens.tick(60);
+    EXPECT_EQ(shop->selectedRocket, &rocket(0));
 }
 
 }  // namespace

@@ -64,6 +64,9 @@ class HomeTest : public ScreenFixture {
 protected:
     HomeTest() {
         templates.add(roverTemplate(content->find<VehicleProperties>("rover")));
+        auto rocket = std::make_unique<ObjectTemplate>("rocket-small");
+        rocket->root().AddComponent<SpriteRenderer>();
+        templates.add(std::move(rocket));
         HomeScene::Register(engine, &templates);
         for (const std::string& scene : {database().gameScene, std::string("Elsewhere")}) {
             engine.registerScene(scene, [this, scene](Scene&) { loaded.push_back(scene); });
@@ -165,6 +168,10 @@ TEST_F(HomeTest, PlayTossesTheDemonstrationVehicleAndFadesStraightToTheGameScene
     Vehicle& vehicle = *play.vehicleController->GetVehicle();
     EXPECT_EQ(vehicle.vehicleProperties, player().EquippedVehicle());
     ASSERT_TRUE(vehicle.wheels.AnyWheelOnGround()) << "the equipped vehicle stands on the home planet";
+    int rockets = 0;
+    for (const Transform* child : vehicle.transform().children())
+        rockets += child->gameObject().name() == "rocket-small";
+    EXPECT_EQ(rockets, 2) << "with the rockets the player fitted on its two mounts";
     for (const auto& wheel : vehicle.wheels.wheels) EXPECT_TRUE(wheel->distanceJoint->enabled()) << "hooked";
 
     // Pressing darkens the picture and letting go lightens it again.

@@ -251,10 +251,10 @@ BotControls BotBrain::inAir(const BotView& view) {
         const bool goalOnThisPlanet =
             home == near && surfaceDistance(*home, target) < REACH_HEIGHT && distance < landingDistance;
         const bool roofTowardsPlanet = Vector2::dot(up, n) < 0.3f;
-        // Wedged on its side near the ground, neither moving nor turning:
-        // a rocket pulse shakes it loose.
+        // Wedged on its side near the ground, neither moving nor turning
+        // (and not just turning upright after a pulse): a pulse shakes it loose.
         const bool still = view.velocity.magnitude() < STUCK_SPEED && std::fabs(view.angularVelocity) < STILL_SPIN;
-        if (!still || distance > WEDGED_DISTANCE) {
+        if (!still || distance > WEDGED_DISTANCE || view.time < recoverUntil_) {
             stillSince_ = -1;
         } else if (stillSince_ < 0) {
             stillSince_ = view.time;

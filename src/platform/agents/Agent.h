@@ -38,6 +38,7 @@ public:
     void reset(std::size_t capacity) {
         values_.resize(capacity);
         count_ = 0;
+        overflow_ = 0;
     }
     // Appends one value; values past the agent's observation count are
     // dropped (and counted in overflow()).

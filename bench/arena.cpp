@@ -57,9 +57,9 @@ double measure(int workers, int rounds, const std::string& policy) {
 int main(int argc, char** argv) {
     const int all = argc > 1 ? std::atoi(argv[1]) : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const std::string policy = samplePolicy();
-    const double one = measure(1, 20, policy);
+    const double one = measure(1, 300, policy);
     std::printf("arena: 1 worker: %.0f decisions/s\n", one);
-    const double many = measure(all, 20, policy);
+    const double many = measure(all, 300, policy);
     std::printf("arena: %d workers: %.0f decisions/s in all, %.0f per worker (goal: 100000 in all)\n", all, many,
                 many / all);
     return 0;

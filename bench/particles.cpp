@@ -5,6 +5,9 @@
 // the end of the preview on is timed; the figures are the mean frame time
 // and the difference, which is what the dust, smoke and rocket puffs cost.
 //
+// ParticlesOfAFrame times the particles alone (simulation, bounds, quads),
+// free of the noise of a whole frame.
+//
 // Two devices: headless (the simulation alone: particles live and move,
 // nothing is drawn) and, where SDL's offscreen driver gives a GL context,
 // the real renderer (the particles' quads are built and drawn by Mesa).
@@ -17,10 +20,15 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/DrawList.h"
+#include "platform/graphics/Gradient.h"
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/SettingsKeys.h"
@@ -34,6 +42,8 @@ namespace fs = std::filesystem;
 
 constexpr int LEVEL = 12;
 constexpr double PLAY_SECONDS = 40.0;
+// Drawing through Mesa's software renderer is slow: a shorter run.
+constexpr double DRAWN_PLAY_SECONDS = 20.0;
 // Frames before this one (the preview, the emission) are not timed.
 constexpr std::int64_t FIRST_TIMED_FRAME = 420;
 constexpr std::int64_t DAMAGE_FRAME = 400;
@@ -72,7 +82,7 @@ Figures runOnce(bool effects, bool window, const fs::path& work, std::string& er
     gr::Options options;
     options.headless = !window;
     options.level = LEVEL;
-    options.seconds = PLAY_SECONDS;
+    options.seconds = window ? DRAWN_PLAY_SECONDS : PLAY_SECONDS;
     options.script = (work / "drive.json").string();
     options.contentDir = contentRoot().string();
     options.dataDir = (work / "data").string();
@@ -141,6 +151,53 @@ void LevelFrame(benchmark::State& state, bool window) {
               << " us a frame (" << (off > 0 ? 100.0 * (on - off) / off : 0.0) << " %), up to " << mostParticles
               << " particles alive\n";
 }
+
+// The particles' own share of a frame, steady and free of the rest of the
+// game: five systems like a level's (two dusts, the smoke, two rocket puffs)
+// holding about as many particles as the level run at its busiest, each
+// simulated for one frame, asked for its bounds by two cameras and turned
+// into quads.
+void ParticlesOfAFrame(benchmark::State& state) {
+    gr::Engine engine;
+    gr::GameObject* eye = gr::GameObject::Create("Camera");
+    gr::Camera* camera = eye->AddComponent<gr::Camera>();
+    std::vector<gr::ParticleSystem*> systems;
+    for (int i = 0; i < 5; ++i) {
+        auto* ps = gr::GameObject::Create("Effect")->AddComponent<gr::ParticleSystem>();
+        ps->simulationSpace = gr::ParticleSystemSimulationSpace::World;
+        ps->startLifetime = {0.6f, 1.4f};
+        ps->startSpeed = {0.5f, 3.0f};
+        ps->emission.rateOverTime = 28.0f;
+        ps->limitVelocityOverLifetime = {true, 2.0f};
+        ps->rotationOverLifetime = {true, {-90.0f, 90.0f}};
+        ps->velocityOverLifetime = {true, {-1.0f, 1.0f}, {-1.0f, 1.0f}};
+        ps->colorOverLifetime.enabled = true;
+        ps->colorOverLifetime.color =
+            gr::Gradient({{gr::Color::white(), 0}, {gr::Color::black(), 1}}, {{0, 0}, {1, 0.1f}, {0, 1}});
+        ps->sizeOverLifetime = {true, {{0, 0.5f}, {0.3f, 1}, {1, 2}}};
+        ps->Play();
+        systems.push_back(ps);
+    }
+    for (int i = 0; i < 120; ++i) {
+        for (gr::ParticleSystem* ps : systems) ps->Simulate(1.0f / 60.0f);
+    }
+    gr::DrawList list;
+    int particles = 0;
+    for (auto _ : state) {
+        list.clear();
+        particles = 0;
+        for (gr::ParticleSystem* ps : systems) {
+            ps->Simulate(1.0f / 60.0f);
+            benchmark::DoNotOptimize(ps->bounds());
+            benchmark::DoNotOptimize(ps->bounds());
+            ps->draw(list, *camera);
+            particles += ps->particleCount();
+        }
+        benchmark::DoNotOptimize(list);
+    }
+    state.counters["particles"] = particles;
+}
+BENCHMARK(ParticlesOfAFrame)->Unit(benchmark::kMicrosecond);
 
 void HeadlessLevelFrame(benchmark::State& state) { LevelFrame(state, false); }
 void OffscreenLevelFrame(benchmark::State& state) { LevelFrame(state, true); }

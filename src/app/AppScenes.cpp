@@ -32,17 +32,18 @@ void AppScenes::registerAll(Engine& engine, TemplateLibrary& templates) {
     LevelSelectScene::Register(engine);
     VehicleShopScene::Register(engine, templates);
     TrainingManager::Register(engine, templates);
-    // Enemy ships fly the shipped policy when there is one (each its own
-    // runner), the steering controller otherwise.
-    EnemyBrains::policySource = []() -> std::shared_ptr<IDecisionMaker> {
-        const Content* content = DataAndReferencesManager::content.get();
-        static const std::string name = std::filesystem::path(EnemyBrains::POLICY_FILE).stem().string();
-        const auto policy = content != nullptr ? content->policy(name) : nullptr;
-        if (policy == nullptr) return nullptr;
-        return std::make_shared<PolicyRunner>(policy);
-    };
+    // Enemy ships fly the shipped policy when there is one, the steering controller otherwise.
+    EnemyBrains::policySource = shippedEnemyPolicy;
     // Last: the menu screens not registered by now get a stand-in.
     HomeScene::Register(engine, &templates);
+}
+
+std::shared_ptr<IDecisionMaker> AppScenes::shippedEnemyPolicy() {
+    const Content* content = DataAndReferencesManager::content.get();
+    static const std::string name = std::filesystem::path(EnemyBrains::POLICY_FILE).stem().string();
+    const auto policy = content != nullptr ? content->policy(name) : nullptr;
+    if (policy == nullptr) return nullptr;
+    return std::make_shared<PolicyRunner>(policy);
 }
 
 std::string AppScenes::startScene(const Options& options, const Engine& engine) {

@@ -2,6 +2,7 @@
 // Every scene the game can load, registered with the engine under its name,
 // and the choice of the scene a run starts with. A new screen adds its
 // builder to registerAll(); the app itself only loads the start scene.
+#include <memory>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -9,6 +10,7 @@
 namespace gr {
 
 class Engine;
+class IDecisionMaker;
 class TemplateLibrary;
 
 class AppScenes {
@@ -19,6 +21,9 @@ public:
 
     // `templates` are the game's object templates; they must outlive the engine's scenes.
     static void registerAll(Engine& engine, TemplateLibrary& templates);
+    // A runner of the loaded content's enemy policy (policies/enemy-ship.json)
+    // for one ship, or null when the content has none.
+    static std::shared_ptr<IDecisionMaker> shippedEnemyPolicy();
     // The scene --scene names, else the game scene for --level, else "Home"
     // once it is registered, else the art test scene.
     static std::string startScene(const Options& options, const Engine& engine);

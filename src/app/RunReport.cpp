@@ -179,6 +179,7 @@ RunFacts RunReport::capture(std::uint64_t seed, std::int64_t frames) const {
         c.hits = LevelManager::LevelPlayerHitCount;
         c.planetsVisited = LevelManager::LevelPlanetsVisited;
         c.revives = LevelManager::LevelRevives;
+        c.ufosDestroyed = LevelManager::LevelUfosDestroyed;
         c.diamondsCollected = manager->collectedDiamondsCount;
         c.diamondsTotal = LevelManager::diamondsCount;
         c.coinsBudget = LevelManager::TotalLevelCoinsBudget;
@@ -226,6 +227,7 @@ Json RunReport::toJson(const RunFacts& f) {
         if (c.diamondsCollected) counters["diamondsCollected"] = *c.diamondsCollected;
         counters["diamondsTotal"] = c.diamondsTotal;
         counters["coinsBudget"] = c.coinsBudget;
+        counters["ufosDestroyed"] = c.ufosDestroyed;
         j["counters"] = std::move(counters);
     }
     if (f.playerCoins || f.levelReached) {

@@ -5,7 +5,7 @@
 //   { "version": 1, "level": 1, "seed": 7, "frames": 3600, "unscaledTime": 60.0,
 //     "gameTime": 58.2, "status": "GameOver", "ended": true, "reason": "OutOfGas",
 //     "stars": 0, "counters": { "coins", "flips", "hits", "planetsVisited", "revives",
-//     "diamondsCollected", "diamondsTotal", "coinsBudget" },
+//     "diamondsCollected", "diamondsTotal", "coinsBudget", "ufosDestroyed" },
 //     "player": { "coins", "levelReached", "ownedVehicles", "equippedVehicle", "rockets" },
 //     "events": [ { "t", "name", "args" } ], "skipped": [ { "index", "t", "do", "button" } ],
 //     "audio": { "started", "tracks" }, "enemies": [ { "name", "pathLength",
@@ -63,6 +63,8 @@ struct RunCounters {
     std::optional<std::int32_t> diamondsCollected;
     std::int32_t diamondsTotal = 0;
     std::int32_t coinsBudget = 0;
+    // UFOs crashed by ramming (not part of the state hash).
+    std::int32_t ufosDestroyed = 0;
 };
 
 struct LevelEventRecord {

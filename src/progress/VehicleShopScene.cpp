@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ads/AdsManager.h"
+#include "audio/SoundManager.h"
 #include "content/Content.h"
 #include "effects/FullScreenSprite.h"
 #include "effects/GlowManager.h"
@@ -204,6 +205,7 @@ void VehicleShopScene::Register(Engine& engine, const TemplateLibrary& templates
 
 VehicleShop& VehicleShopScene::Build(const TemplateLibrary& templates) {
     GameObject::Create("Data And References Manager")->AddComponent<DataAndReferencesManager>();
+    SoundManager::AddToScene();  // the music plays on and the buttons click here too
     AdsManager::AddToScene();
     Tutorial::AddToScene();
     const Database& db = *DataAndReferencesManager::database;

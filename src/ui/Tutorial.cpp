@@ -208,8 +208,9 @@ void Tutorial::display(const TutorialStep& step) {
     if (Text* words = description.get()) words->text = step.text;
     shown_ = &step;
     shownAt_ = Time::unscaledTimeAsDouble();
+    // One freeze for a run of cards: the next waiting card keeps it.
+    if (!holding_) LevelManager::FreezeGame(true);
     holding_ = true;
-    LevelManager::FreezeGame(true);
     if (PlayerData* player = DataAndReferencesManager::playerData.get()) player->SetTutorialStepCompleted(step);
     AudioListener::setPause(true);
     OnStepShown.invoke(step);

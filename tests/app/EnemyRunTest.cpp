@@ -24,8 +24,10 @@ Json playHeadless(int level, double seconds, const std::string& script) {
     fs::create_directories(dir);
     Options o;
     o.headless = true;
+    o.skipTutorial = true;  // about the ships: no hint card holds the game
     o.level = level;
     o.seconds = seconds;
+    o.skipTutorial = true;  // these runs are about the ships, not the hints
     o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
     o.dataDir = (dir / "data").string();
     if (!script.empty()) o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / script).string();

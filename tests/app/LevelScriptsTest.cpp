@@ -7,13 +7,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
-#include "app/CommandLine.h"
-#include "app/GameApp.h"
-#include "content/JsonDocument.h"
+#include "app/ScriptedRun.h"
 
 namespace gr {
 namespace {
@@ -30,21 +27,7 @@ TEST(LevelScriptsTest, EachHumanLikeScriptWinsItsLevel) {
          {Case{1, "level-01-win.json"}, Case{2, "level-02-hold-right.json"}, Case{3, "level-03-left-and-hops.json"},
           Case{4, "level-04-right-and-bursts.json"}, Case{5, "level-05-right-and-bursts.json"}}) {
         SCOPED_TRACE(c.script);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        Options o;
-        o.headless = true;
-        o.skipTutorial = c.level > 1;
-        o.level = c.level;
-        o.contentDir = (fs::path(GR_BUILD_DIR) / "content").string();
-        o.dataDir = (dir / "data").string();
-        o.script = (fs::path(GR_SOURCE_DIR) / "tests" / "scripts" / c.script).string();
-        o.report = (dir / "report.json").string();
-        std::ostringstream out;
-        std::ostringstream err;
-        ASSERT_EQ(GameApp(o, "", out, err).run(), 0) << err.str();
-        std::ifstream in(dir / "report.json");
-        const Json report = Json::parse(in);
+        const Json report = test::runScriptedLevel(dir, c.level, c.script, std::nullopt, c.level > 1);
         EXPECT_EQ(report.value("reason", ""), "LevelCompleted");
     }
     fs::remove_all(dir);

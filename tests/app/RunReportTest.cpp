@@ -192,7 +192,7 @@ TEST(RunReportJsonTest, TheReportHasItsFieldsInOrderAndLeavesOutWhatIsNotKnown) 
     EXPECT_EQ(j["status"], "GameOver");
     EXPECT_EQ(j["reason"], "OutOfGas");
     EXPECT_EQ(j["counters"], Json::parse(R"({"coins": 4, "flips": 1, "hits": 2, "planetsVisited": 3, "revives": 0,
-        "diamondsCollected": 1, "diamondsTotal": 3, "coinsBudget": 16})"));
+        "diamondsCollected": 1, "diamondsTotal": 3, "coinsBudget": 16, "ufosDestroyed": 0})"));
     EXPECT_EQ(j["player"], Json::parse(R"({"coins": 120, "levelReached": 2, "ownedVehicles": ["rover", "buggy"],
         "equippedVehicle": "buggy", "rockets": ["rocket-basic"]})"));
     EXPECT_EQ(j["scene"], "Level");

@@ -13,9 +13,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
-#include "platform/input/Touch.h"
 #include "platform/graphics/Screen.h"
 #include "platform/input/InputSystem.h"
+#include "platform/input/Touch.h"
 #include "platform/ui/KeyShortcut.h"
 
 namespace gr {
@@ -80,8 +80,8 @@ TEST_F(ScriptPlayerTest, EntriesBecomeInputOnTheFrameTheirTimeIsReached) {
     const std::vector<std::string> expected = {
         "4 finger down at 100,50",  // t 0, at the screen's centre
         "5 finger up",              // a frame later
-        "18 Space down",           // t 0.25 = 15 frames after the load
-        "33 RightArrow down",      // t 0.5 = 30 frames
+        "18 Space down",            // t 0.25 = 15 frames after the load
+        "33 RightArrow down",       // t 0.5 = 30 frames
         "33 Space up",
         "63 LeftArrow down",  // t 1.0 = 60 frames; the quick press is seen down, then up
         "63 RightArrow up",

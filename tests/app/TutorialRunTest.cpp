@@ -6,6 +6,7 @@
 // the build folder) for a look.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +26,8 @@ class TutorialRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("gr-tutorial-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("gr-tutorial-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         // Two taps skip the preview; the game starts a moment later.
@@ -41,7 +43,7 @@ protected:
         const std::string command = (fs::path(GR_BUILD_DIR) / "gravity-rover").string() + " " + extra +
                                     " --level 1 --frames " + std::to_string(frames) + " --script " +
                                     (dir_ / "taps.json").string() + " --data-dir " + (dir_ / data).string() +
-                                    " --report " + report.string() + " 2>" + (dir_ / "err.txt").string();
+                                    " --report " + report.string() + " >" + (dir_ / "err.txt").string() + " 2>&1";
         const int status = std::system(command.c_str());
         if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
             std::ifstream err(dir_ / "err.txt");

@@ -1,7 +1,7 @@
 // The bot's habits, decided from one frame at a time: it waits for an
 // asteroid to sweep past before it takes off (but not for ever), pushes
-// harder each time it lands on its roof again, and shakes itself loose when
-// it lies wedged on its side.
+// harder each time it lands on its roof again, shakes itself loose when it
+// lies wedged on its side, and hops over a jumper on its road.
 #include <gtest/gtest.h>
 
 #include "bot/BotBrain.h"
@@ -118,6 +118,36 @@ TEST(BotBrainTest, AVehicleWedgedOnItsSideIsShakenLooseByAPulse) {
     BotBrain turning;
     view.angularVelocity = 90;  // still turning upright on its own
     EXPECT_EQ(rocketFrames(turning, view, 0, 2.0), 0);
+}
+
+// Driving clockwise over the top of the planet towards a diamond further
+// round, with a jumper sitting on the road just ahead.
+TEST(BotBrainTest, HopsOverAJumperOnTheRoadOrBacksOffWhenTooTippedToHop) {
+    BotView view = parkedUnderATarget();
+    view.target = Vector2{4.7f, 0};  // on this planet, a quarter turn clockwise
+    view.jumpers = {{{2.2f, 4.2f}, 0.8f}};
+    {
+        BotBrain brain;
+        EXPECT_TRUE(brain.decide(view).rockets);
+        EXPECT_EQ(brain.mode(), "hop");
+    }
+    {
+        BotBrain brain;
+        BotView tipped = view;
+        tipped.rotation = -40;  // nose down the slope, too far over to hop
+        const BotControls controls = brain.decide(tipped);
+        EXPECT_EQ(brain.mode(), "back-off");
+        EXPECT_FALSE(controls.rockets);
+        EXPECT_TRUE(controls.left) << "backs away from the jumper";
+    }
+    {
+        BotBrain brain;
+        BotView behind = view;
+        behind.jumpers = {{{-2.2f, 4.2f}, 0.8f}};  // left behind: keep driving
+        const BotControls controls = brain.decide(behind);
+        EXPECT_FALSE(controls.rockets);
+        EXPECT_TRUE(controls.right);
+    }
 }
 
 }  // namespace

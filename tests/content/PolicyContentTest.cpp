@@ -7,11 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AppScenes.h"
 #include "content/ContentFixture.h"
 #include "content/ContentLoader.h"
 #include "content/ContentValidation.h"
+#include "enemies/EnemyAgent.h"
+#include "enemies/EnemyTemplates.h"
 #include "platform/agents/Policy.h"
 #include "platform/agents/PolicyFixture.h"
+#include "platform/agents/PolicyRunner.h"
+#include "progress/DataAndReferencesManager.h"
 
 namespace gr {
 namespace {
@@ -62,6 +67,33 @@ TEST(PolicyContent, ValidateContentChecksEveryPolicyFile) {
     std::ostringstream broken;
     EXPECT_EQ(validateContent(root, broken), 1);
     EXPECT_THAT(broken.str(), ::testing::HasSubstr("policies/cut.json: syntax error"));
+}
+
+TEST(PolicyContent, TheTrainedEnemyPolicyFitsTheShipAndTheGameFliesAnEnemyShipPolicy) {
+    const ContentLoadResult shipped = loadContentDirectory(std::filesystem::path(GR_BUILD_DIR) / "content");
+    ASSERT_TRUE(shipped.content) << shipped.problems.text();
+    const auto trained = shipped.content->policy("enemy-ship-trained");
+    ASSERT_NE(trained, nullptr) << "content/policies/enemy-ship-trained.json";
+    EXPECT_EQ(trained->observationCount,
+              EnemyAgent::DIAMOND_OBSERVATIONS + static_cast<int>(EnemyTemplates::SENSOR_DEGREES.size()));
+    EXPECT_EQ(trained->actionBranches,
+              (std::vector<int>{EnemyAgent::STEERING_BRANCH_SIZE, EnemyAgent::THROTTLE_BRANCH_SIZE}));
+
+    // The game flies policies/enemy-ship.json, greedily, when the content has one.
+    ContentFiles files = test::fixtureFiles();
+    files["policies/enemy-ship.json"] = writePolicyJson(*trained);
+    ContentLoadResult withPolicy = loadContent(files);
+    ASSERT_TRUE(withPolicy.content) << withPolicy.problems.text();
+    const std::shared_ptr<const Content> keep = DataAndReferencesManager::content;
+    DataAndReferencesManager::content = std::move(withPolicy.content);
+    const auto maker = AppScenes::shippedEnemyPolicy();
+    auto* runner = dynamic_cast<PolicyRunner*>(maker.get());
+    ASSERT_NE(runner, nullptr);
+    EXPECT_FALSE(runner->sampling()) << "the game plays the greedy actions";
+    EXPECT_EQ(runner->observationCount(), trained->observationCount);
+    DataAndReferencesManager::content = std::move(loadContent(test::fixtureFiles()).content);
+    EXPECT_EQ(AppScenes::shippedEnemyPolicy(), nullptr) << "without the file the steering controller flies";
+    DataAndReferencesManager::content = keep;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // `gravity-rover --level N`: the game scene started from the command line.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +31,8 @@ class LevelExecutableTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("gr-level-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("gr-level-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));  // test runs of other checkouts may share the folder
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

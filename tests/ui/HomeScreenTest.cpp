@@ -1,5 +1,6 @@
 // The home screen drawn offscreen by the OpenGL device at the two phone
-// shapes the game is made for, 16:9 and 20:9. The pictures are left in the
+// shapes the game is made for, 16:9 and 20:9, two thirds of a second in: the
+// equipped rover has landed on its planet and drives round it. The pictures are left in the
 // build folder (home-1920x1080.png, home-2400x1080.png) for a look.
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "level/LevelFixture.h"
+#include "level/RecordFieldCodec.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TemplateLibrary.h"
 #include "platform/graphics/GlRenderDevice.h"
 #include "platform/graphics/GraphicsError.h"
 #include "platform/graphics/GraphicsSystem.h"
@@ -46,20 +49,25 @@ TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhon
     const std::unique_ptr<Window> window = test::openOffscreenWindow(width, height, whyNot);
     if (!window) GTEST_SKIP() << whyNot;
     const test::BuiltArt art(CONTENT);
+    // The vehicle templates, so the equipped rover drives on the planet.
+    TemplateRecords::use(DataAndReferencesManager::content.get());
+    TemplateLibrary templates;
+    for (const std::string& problem : templates.loadDirectory(CONTENT / "templates")) ADD_FAILURE() << problem;
     Image shot;
     {
         Engine engine;
         GlRenderDevice& gl = test::addOffscreenGraphics(engine, *window, *art.shaders);
         InputSystem::current();
         UISystem::current();
-        HomeScene::Register(engine);
+        HomeScene::Register(engine, &templates);
         engine.loadScene(HomeScene::NAME, LoadSceneMode::Single);
         engine.processPendingLoads();
         SceneFader::Instance()->fadeTime = 0;  // uncovered at the first frame
-        for (int i = 0; i < 3; ++i) engine.tick();
+        for (int i = 0; i < 40; ++i) engine.tick();
         gl.finish();
         shot = gl.readScreen();
     }
+    TemplateRecords::use(nullptr);
     shot.savePng(fs::path(GR_BUILD_DIR) / ("home-" + std::to_string(width) + "x1080.png"));
     ASSERT_EQ(shot.width(), width);
     ASSERT_EQ(shot.height(), height);

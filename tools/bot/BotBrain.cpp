@@ -15,11 +15,25 @@ constexpr float REACH_HEIGHT = 1.3f;
 constexpr float PLANET_CLEARANCE = 2.2f;
 constexpr float BLACK_HOLE_CLEARANCE = 4.0f;
 constexpr float ASTEROID_CLEARANCE = 2.0f;
+constexpr float JUMPER_CLEARANCE = 1.5f;
+constexpr float UFO_CLEARANCE = 2.0f;
+// On the ground: a jumper closer than this ahead is hopped over; a UFO's
+// beam closer than this ahead is backed away from.
+constexpr float JUMPER_HOP_DISTANCE = 3.5f;
+constexpr float UFO_WAIT_DISTANCE = 3.0f;
+// In the air, closer than this to a jumper and closing in: away from it.
+constexpr float JUMPER_EVADE_DISTANCE = 2.5f;
 // An asteroid closer than this to the launch point holds the take-off.
 constexpr float LAUNCH_ROCK_DISTANCE = 4.5f;
 constexpr double MAX_ROCK_WAIT = 2.5;
 // Wide of an enemy ship: its bullets leave from its nose.
 constexpr float SHIP_CLEARANCE = 4.0f;
+constexpr float BULLET_RADIUS = 0.5f;
+constexpr float BULLET_CLEARANCE = 1.0f;
+// A jumper within JUMPER_HOP_DISTANCE ahead on the road is hopped over with
+// a rocket pulse this long.
+constexpr double HOP_SECONDS = 0.3;
+constexpr float HOP_TILT = 35.0f;
 // Closer than this to a planet's surface with the roof not turned away, the
 // rockets go off and the wheels turn to the planet.
 constexpr float DANGER_DISTANCE = 2.0f;
@@ -80,10 +94,20 @@ BotControls BotBrain::startPulse(double now, double seconds, double recover) {
     return {false, false, true};
 }
 
+bool BotBrain::jumperAhead(const BotView& view, Vector2 heading, float distance) {
+    for (const Circle& jumper : view.jumpers) {
+        const Vector2 off = jumper.centre - view.position;
+        if (off.magnitude() < jumper.radius + distance && Vector2::dot(off, heading) > 0) return true;
+    }
+    return false;
+}
+
 bool BotBrain::rockAbove(const BotView& view, Vector2 up, float distance) {
-    for (const Circle& rock : view.asteroids) {
-        const Vector2 off = rock.centre - view.position;
-        if (off.magnitude() < rock.radius + distance && Vector2::dot(off, up) > 0) return true;
+    for (const std::vector<Circle>* list : {&view.asteroids, &view.ufos}) {
+        for (const Circle& rock : *list) {
+            const Vector2 off = rock.centre - view.position;
+            if (off.magnitude() < rock.radius + distance && Vector2::dot(off, up) > 0) return true;
+        }
     }
     return false;
 }
@@ -206,11 +230,48 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
         stuckSince_ = -1;
     }
 
+    // Moving clockwise (the right button) when the target lies clockwise.
+    const bool clockwise = phi < 0;
+    const Vector2 forward = clockwise ? right : right * -1.0f;
+    // A jumper just ahead between the vehicle and the target: over it.
+    for (const Circle& jumper : view.jumpers) {
+        const Vector2 off = jumper.centre - view.position;
+        const float along = Vector2::dot(off, forward);
+        const bool ahead = along > 0 && along < JUMPER_HOP_DISTANCE + jumper.radius && off.magnitude() < arc + 2.0f;
+        const bool close = off.magnitude() < 2.0f + jumper.radius && along > -0.5f;  // not one left behind
+        if ((ahead || close) && std::fabs(Vector2::dot(off, n)) < 2.5f && std::fabs(tilt) < 25.0f) {
+            mode_ = "hop";
+            lastPulse_ = view.time;
+            pulseUntil_ = view.time + 0.35;
+            return {false, false, true};
+        }
+    }
+    // A UFO's beam close ahead: wait while it moves off, back away while it comes on.
+    for (std::size_t i = 0; i < view.ufos.size(); ++i) {
+        const Circle& ufo = view.ufos[i];
+        const Vector2 off = ufo.centre - view.position;
+        const float along = Vector2::dot(off, forward);
+        const float gap = off.magnitude() - ufo.radius;
+        if (gap < UFO_WAIT_DISTANCE && along > -0.5f) {
+            const Vector2 v = i < view.ufoVelocities.size() ? view.ufoVelocities[i] : Vector2{};
+            const bool coming = Vector2::dot(v, off) < 0.0f;
+            mode_ = coming ? "flee-ufo" : "wait-ufo";
+            BotControls controls;
+            const float away = clockwise ? -ahead : ahead;  // speed away from the UFO
+            if (coming && away < 4.0f && std::fabs(tilt) < PITCH_LIMIT) {
+                (clockwise ? controls.left : controls.right) = true;
+            } else if (!coming && away < -0.5f) {
+                (clockwise ? controls.left : controls.right) = true;  // brake
+            }
+            return controls;
+        }
+    }
+
     const bool drivable = samePlanet && targetHeight < REACH_HEIGHT;
     // Close enough under a target that must be flown to: take off.
     if (!drivable && arc < 1.0f + 0.1f * planet.radius && std::fabs(tilt) < 20.0f) {
-        // An asteroid sweeping over the launch point: wait a moment for it to
-        // pass, but not for ever (a ring of rocks never leaves).
+        // An asteroid or a UFO sweeping over the launch point: wait a moment
+        // for it to pass, but not for ever (a ring of rocks never leaves).
         if (waitSince_ < 0) waitSince_ = view.time;
         if (view.time - waitSince_ < MAX_ROCK_WAIT && rockAbove(view, n, LAUNCH_ROCK_DISTANCE)) {
             mode_ = "wait-rock";
@@ -224,6 +285,18 @@ BotControls BotBrain::onGround(const BotView& view, const PlanetView& planet) {
     mode_ = drivable ? "drive" : "to-launch";
     // Clockwise (the right button) when the target lies clockwise.
     const float towards = phi < 0 ? ahead : -ahead;  // speed towards the target
+    // A jumper on the road ahead: hop over it, the way a player taps the
+    // rockets; tipped too far to hop, back away from it instead.
+    if (jumperAhead(view, phi < 0 ? right : right * -1.0f, JUMPER_HOP_DISTANCE)) {
+        if (std::fabs(tilt) < HOP_TILT && view.time - lastPulse_ > PULSE_PAUSE) {
+            mode_ = "hop";
+            return startPulse(view.time, HOP_SECONDS, 0.0);
+        }
+        mode_ = "back-off";
+        BotControls controls;
+        (phi < 0 ? controls.left : controls.right) = true;
+        return controls;
+    }
     const float wanted = std::min(6.0f, 0.5f + 1.6f * arc);
     BotControls controls;
     const bool pitchedUp = std::fabs(tilt) > PITCH_LIMIT;
@@ -241,6 +314,20 @@ BotControls BotBrain::inAir(const BotView& view) {
     const PlanetView* home = nearestSurface(view.planets, target);
     const PlanetView* near = nearestSurface(view.planets, view.position);
 
+    // Coming down onto a jumper, or into a UFO's beam: away from it first.
+    std::vector<Circle> closing;
+    for (const Circle& jumper : view.jumpers) closing.push_back({jumper.centre, jumper.radius + JUMPER_EVADE_DISTANCE});
+    for (const Circle& ufo : view.ufos) closing.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
+    for (const Circle& jumper : closing) {
+        const Vector2 off = view.position - jumper.centre;
+        if (off.magnitude() < jumper.radius && Vector2::dot(view.velocity, off) < 0.0f) {
+            mode_ = "evade-close";
+            const Vector2 away = off.normalized();
+            BotControls controls = turnTowards(view, away, 15.0f);
+            controls.rockets = std::fabs(signedAngle(up, away)) < 100.0f;
+            return controls;
+        }
+    }
     // Recovering from a pulse, or falling towards the target's planet to land
     // on it: wheels to the planet, rockets off.
     if (near != nullptr) {
@@ -274,10 +361,14 @@ BotControls BotBrain::inAir(const BotView& view) {
         }
     }
 
-    // A black hole close by: away from it first.
-    for (const Circle& hole : view.blackHoles) {
+    // A black hole or a UFO close by: away from it first.
+    std::vector<Circle> evaded;
+    for (const Circle& hole : view.blackHoles)
+        evaded.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE + 2.5f});
+    for (const Circle& ufo : view.ufos) evaded.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
+    for (const Circle& hole : evaded) {
         const Vector2 off = view.position - hole.centre;
-        if (off.magnitude() < hole.radius + BLACK_HOLE_CLEARANCE + 2.5f) {
+        if (off.magnitude() < hole.radius) {
             mode_ = "evade";
             const Vector2 away = off.normalized();
             BotControls controls = turnTowards(view, away, 10.0f);
@@ -310,7 +401,13 @@ Vector2 BotBrain::waypoint(const BotView& view, Vector2 goal) {
         obstacles.push_back({planet.centre, planet.radius + PLANET_CLEARANCE});
     for (const Circle& hole : view.blackHoles) obstacles.push_back({hole.centre, hole.radius + BLACK_HOLE_CLEARANCE});
     for (const Circle& rock : view.asteroids) obstacles.push_back({rock.centre, rock.radius + ASTEROID_CLEARANCE});
-    for (const Circle& ship : view.ships) obstacles.push_back({ship.centre, ship.radius + SHIP_CLEARANCE});
+    // Bullets come in the ships' list as small circles: they are kept clear
+    // of by a little, the ships themselves by a lot.
+    for (const Circle& ship : view.ships)
+        obstacles.push_back(
+            {ship.centre, ship.radius + (ship.radius < BULLET_RADIUS ? BULLET_CLEARANCE : SHIP_CLEARANCE)});
+    for (const Circle& jumper : view.jumpers) obstacles.push_back({jumper.centre, jumper.radius + JUMPER_CLEARANCE});
+    for (const Circle& ufo : view.ufos) obstacles.push_back({ufo.centre, ufo.radius + UFO_CLEARANCE});
     float firstT = length;
     std::optional<Vector2> detour;
     for (const Circle& obstacle : obstacles) {

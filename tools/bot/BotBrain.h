@@ -16,6 +16,8 @@
 //     on while it points roughly there;
 //   - near a planet that will catch it: rockets off, turn the wheels to the
 //     planet and land;
+//   - a jumper just ahead on the ground: hop over it (take off and fly on);
+//     a UFO's beam ahead: wait for it to pass, back off if it comes close;
 //   - on its roof or stuck: a rocket pulse (the rockets turn over on their
 //     own when the roof touches a planet), then turn upright again.
 // It never plans a timeline: every frame is a fresh decision, with a little
@@ -62,6 +64,12 @@ struct BotView {
     bool targetIsPortal = false;
     std::vector<Circle> blackHoles;
     std::vector<Circle> asteroids;
+    // Jumpers (their bodies) and UFOs (the saucer with the reach of its beam
+    // below it), kept away from on the ground and in the air.
+    std::vector<Circle> jumpers;
+    std::vector<Circle> ufos;
+    // Each UFO's velocity, in the order of `ufos`.
+    std::vector<Vector2> ufoVelocities;
     std::vector<Circle> ships;  // enemy spaceships
 };
 
@@ -88,7 +96,10 @@ private:
     static Vector2 waypoint(const BotView& view, Vector2 goal);
     // Fires the rockets for `seconds` from `now`, then only turns upright for `recover` more.
     BotControls startPulse(double now, double seconds, double recover);
-    // Whether an asteroid is within `distance` of the vehicle, on its `up` side.
+    // Whether a jumper sits on the road ahead within `distance`: `heading` is
+    // the way the vehicle drives (its right, or its left when it backs).
+    static bool jumperAhead(const BotView& view, Vector2 heading, float distance);
+    // Whether an asteroid or a UFO is within `distance` of the vehicle, on its `up` side.
     static bool rockAbove(const BotView& view, Vector2 up, float distance);
 
     std::string mode_ = "wait";

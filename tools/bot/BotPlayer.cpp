@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "bodies/AbsorberBase.h"
 #include "bodies/Diamond.h"
 #include "bodies/Portal.h"
+#include "bodies/PowerUp.h"
 #include "enemies/Bullet.h"
 #include "enemies/SpaceShip.h"
 #include "hazards/Blackhole.h"
+#include "hazards/Jumper.h"
 #include "hazards/Orbiter.h"
+#include "hazards/UFO.h"
 #include "level/LevelManager.h"
 #include "level/Planet.h"
 #include "platform/engine/Engine.h"
@@ -26,6 +30,14 @@ namespace gr::bot {
 namespace {
 constexpr double HALF_FRAME = 1.0 / 120.0;
 constexpr float FIXED_STEP = 0.02f;
+// With an enemy ship this close and no shield up, a shield pick-up within
+// SHIELD_DETOUR becomes the next target.
+constexpr float SHIP_WARY_DISTANCE = 18.0f;
+constexpr float SHIELD_DETOUR = 12.0f;
+// A UFO's beam hangs 2.8 units below its centre; the circle round saucer and
+// beam sits 1.3 below the centre with this radius.
+constexpr float UFO_BEAM_CENTRE = 1.3f;
+constexpr float UFO_BEAM_REACH = 2.0f;
 }  // namespace
 
 BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
@@ -84,6 +96,28 @@ std::optional<BotView> BotPlayer::look() {
             view.target = Vector2{p.x, p.y};
         }
     }
+    // An enemy ship about and no shield up: like a player, fetch a shield
+    // pick-up close by first.
+    const bool shieldUp = !AbsorberBase::absorb;
+    bool shipNear = false;
+    for (SpaceShip* ship : Engine::current().findObjectsOfType<SpaceShip>()) {
+        const Vector3 p = ship->transform().position();
+        shipNear = shipNear || Vector2::distance({p.x, p.y}, view.position) < SHIP_WARY_DISTANCE;
+    }
+    if (shipNear && !shieldUp) {
+        float nearest = SHIELD_DETOUR;
+        for (PowerUp* pickUp : Engine::current().findObjectsOfType<PowerUp>()) {
+            const PowerUpProperties* record = pickUp->powerUpProperties();
+            if (pickUp->isCollected() || record == nullptr || record->type != PowerUpType::Shield) continue;
+            const Vector3 p = pickUp->transform().position();
+            const float d = Vector2::distance({p.x, p.y}, view.position);
+            if (d < nearest) {
+                nearest = d;
+                view.target = Vector2{p.x, p.y};
+                view.targetIsPortal = false;
+            }
+        }
+    }
     if (!view.target && manager->endPortal) {
         const Vector3 p = manager->endPortal->transform().position();
         view.target = Vector2{p.x, p.y};
@@ -99,6 +133,19 @@ std::optional<BotView> BotPlayer::look() {
         const CircleCollider2D* collider = rock->GetComponent<CircleCollider2D>();
         const float radius = collider != nullptr ? collider->radius() * rock->transform().lossyScale().x : 1.0f;
         view.asteroids.push_back({{p.x, p.y}, radius});
+    }
+    for (Jumper* jumper : Engine::current().findObjectsOfType<Jumper>()) {
+        const Vector3 p = jumper->transform().position();
+        const auto* collider = dynamic_cast<const CircleCollider2D*>(jumper->collider.get());
+        const float radius = collider != nullptr ? collider->radius() * jumper->transform().lossyScale().x : 0.6f;
+        view.jumpers.push_back({{p.x, p.y}, radius});
+    }
+    for (UFO* ufo : Engine::current().findObjectsOfType<UFO>()) {
+        if (ufo->isCrashed() || ufo->triggered) continue;
+        // The saucer and the reach of its beam below it, in one circle.
+        const Vector3 p = ufo->transform().position() - ufo->transform().up() * UFO_BEAM_CENTRE;
+        view.ufos.push_back({{p.x, p.y}, UFO_BEAM_REACH});
+        view.ufoVelocities.push_back(ufo->body() != nullptr ? ufo->body()->velocity() : Vector2{});
     }
     // Enemy ships, like rocks, are flown round: a ship attacking stands
     // still and fires along the line to the vehicle.
@@ -149,6 +196,9 @@ void BotPlayer::frameStart() {
                          seen.angularVelocity, seen.wheelsOnGround, seen.wheelCount, brain_.mode().c_str(),
                          seen.overturned ? " overturned" : "", wanted.left ? "L" : "-", wanted.right ? "R" : "-",
                          wanted.rockets ? "^" : "-");
+            for (const Circle& jumper : seen.jumpers)
+                std::fprintf(trace_, "  jumper %.2f %.2f\n", jumper.centre.x, jumper.centre.y);
+            for (const Circle& ufo : seen.ufos) std::fprintf(trace_, "  ufo %.2f %.2f\n", ufo.centre.x, ufo.centre.y);
         }
     }
     if (watchOnly) return;

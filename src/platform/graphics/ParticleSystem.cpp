@@ -16,6 +16,7 @@ namespace {
 // Slack when turning accumulated fractions into whole particles, so 60
 // frames of 1/60 s at 10 per second make 10 particles, not 9.
 constexpr float COUNT_SLACK = 1e-4f;
+constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
 
 int takeWhole(float& debt) {
     const float whole = std::floor(debt + COUNT_SLACK);
@@ -251,16 +252,20 @@ void ParticleSystem::draw(DrawList& list, const Camera& /*camera*/) const {
     static const Vector2 UNIT[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     for (const Particle& p : particles_) {
         const float t = p.age / p.lifetime;
-        Color c = p.startColor;
-        if (colorOverLifetime.enabled) c = c * colorOverLifetime.color.Evaluate(t);
+        Color tint = p.startColor;
+        if (colorOverLifetime.enabled) tint = tint * colorOverLifetime.color.Evaluate(t);
         float size = p.startSize;
         if (sizeOverLifetime.enabled) size *= sizeOverLifetime.at(t);
+        // One turn per particle, shared by its four corners.
+        const float radians = p.rotation * DEG_TO_RAD;
+        const float c = std::cos(radians) * size;
+        const float sn = std::sin(radians) * size;
         Vector2 corners[4];
         for (int k = 0; k < 4; ++k) {
-            const Vector2 local = (UNIT[k] * size).rotated(p.rotation);
+            const Vector2 local{UNIT[k].x * c - UNIT[k].y * sn, UNIT[k].x * sn + UNIT[k].y * c};
             corners[k] = world ? p.position + local * worldScale : m.apply(p.position + local);
         }
-        list.addQuad(texture, mat, corners, UVS, c);
+        list.addQuad(texture, mat, corners, UVS, tint);
     }
 }
 

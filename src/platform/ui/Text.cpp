@@ -9,6 +9,11 @@
 
 namespace gr {
 
+namespace {
+// How far towards white a fading outlined text has gone once it is gone.
+constexpr float FADE_LIGHTEN = 0.75f;
+}  // namespace
+
 Font* findTextFont(const std::string& font, FontStyle style, const std::string& owner, std::string& reported) {
     FontLibrary* library = FontLibrary::current();
     Font* f = nullptr;
@@ -81,8 +86,14 @@ void Text::populate(UIMesh& mesh, const Rect& /*rect*/) const {
     if (!laidOut_ || face_ == nullptr || layout_.glyphs.empty()) return;
     face_->flush();
     const Texture& atlas = *face_->texture();
+    Color fill = color;
     if (outlineWidth > 0.0f && outlineColor.a > 0.0f) {
-        const float fade = color.a * color.a * color.a * color.a;
+        // A fading outlined text lightens as it goes, so it never sinks into
+        // a muddy mix with what is behind it; its outline goes first.
+        const float gone = 1.0f - std::clamp(color.a, 0.0f, 1.0f);
+        fill = Color{color.r + (1.0f - color.r) * gone * FADE_LIGHTEN, color.g + (1.0f - color.g) * gone * FADE_LIGHTEN,
+                     color.b + (1.0f - color.b) * gone * FADE_LIGHTEN, color.a};
+        const float fade = color.a * color.a;
         const Color ink{outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * fade};
         // Eight copies round the glyph, at the outline's width, under it.
         constexpr float DIAGONAL = 0.7071f;
@@ -104,7 +115,7 @@ void Text::populate(UIMesh& mesh, const Rect& /*rect*/) const {
         }
     }
     for (const PlacedGlyph& g : layout_.glyphs) {
-        mesh.rect(atlas, Rect(g.position.x, g.position.y, g.size.x, g.size.y), g.glyph->uv, color);
+        mesh.rect(atlas, Rect(g.position.x, g.position.y, g.size.x, g.size.y), g.glyph->uv, fill);
     }
 }
 

@@ -39,8 +39,9 @@ public:
     bool shrinkToFit = false;
     // An outline `outlineWidth` canvas units wide round every glyph, in
     // `outlineColor`, so the text reads over busy pictures; 0 draws none.
-    // As the text fades (its colour's alpha) the outline fades faster, so a
-    // fading text never goes dark and muddy where its outline shows through.
+    // As an outlined text fades (its colour's alpha) the outline fades faster
+    // and the letters lighten, so a fading text never turns dark and muddy
+    // over what is behind it.
     float outlineWidth = 0.0f;
     Color outlineColor{0.11f, 0.09f, 0.2f, 1.0f};
 

@@ -23,11 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sends the run a Ctrl-C after `seconds` of wall time unless cancelled first.
+// Sends the run a Ctrl-C `seconds` of wall time after the game has taken
+// over Ctrl-C (a slow start, as under the sanitizers, must not meet the
+// default handler, which would end the test itself), unless cancelled first.
 class CtrlCAfter {
 public:
     explicit CtrlCAfter(double seconds)
         : thread_([this, seconds] {
+              while (!cancelled_ && !gameHandlesCtrlC()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
               const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
               while (!cancelled_ && std::chrono::steady_clock::now() < until) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -40,6 +43,11 @@ public:
     }
 
 private:
+    static bool gameHandlesCtrlC() {
+        struct sigaction current {};
+        return sigaction(SIGINT, nullptr, &current) == 0 && current.sa_handler != SIG_DFL;
+    }
+
     std::atomic<bool> cancelled_{false};
     std::thread thread_;
 };

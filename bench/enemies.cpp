@@ -28,6 +28,7 @@
 #include "platform/physics/Rigidbody2D.h"
 #include "support/AllocationCounter.h"
 #include "support/TempDirectory.h"
+#include "support/TimedRuns.h"
 
 namespace {
 
@@ -92,23 +93,8 @@ void LevelTwelveWithShips(benchmark::State& state) {
     options.report = (work / "report.json").string();
     options.contentDir = contentRoot().string();
 
-    double wall = 0;
-    for (auto _ : state) {
-        fs::remove_all(work / "data");
-        options.dataDir = (work / "data").string();
-        std::ostringstream out;
-        std::ostringstream err;
-        const auto start = std::chrono::steady_clock::now();
-        const int exitCode = gr::GameApp(options, "", out, err).run();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        wall += seconds;
-        if (exitCode != 0) {
-            state.SkipWithError(("the run failed: " + err.str()).c_str());
-            break;
-        }
-    }
-    const double perRun = wall / static_cast<double>(state.iterations());
+    const double perRun = gr::bench::timeRuns(state, options, work);
+    if (perRun <= 0) return;
     state.counters["x_realtime"] = PLAY_SECONDS / perRun;
     std::cout << "enemies: level " << LEVEL << ", " << PLAY_SECONDS << " s headless in " << perRun
               << " s: " << PLAY_SECONDS / perRun << " times real time\n";

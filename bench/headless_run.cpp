@@ -20,6 +20,7 @@
 #include "content/ContentLoader.h"
 #include "level/Level.h"
 #include "support/TempDirectory.h"
+#include "support/TimedRuns.h"
 
 namespace {
 
@@ -89,23 +90,8 @@ void HeadlessRun(benchmark::State& state) {
     options.report = (work / "report.json").string();
     options.contentDir = content.string();
 
-    double wall = 0;
-    for (auto _ : state) {
-        fs::remove_all(work / "data");
-        options.dataDir = (work / "data").string();
-        std::ostringstream out;
-        std::ostringstream err;
-        const auto start = std::chrono::steady_clock::now();
-        const int exitCode = gr::GameApp(options, "", out, err).run();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        wall += seconds;
-        if (exitCode != 0) {
-            state.SkipWithError(("the run failed: " + err.str()).c_str());
-            break;
-        }
-    }
-    const double perRun = wall / static_cast<double>(state.iterations());
+    const double perRun = gr::bench::timeRuns(state, options, work);
+    if (perRun <= 0) return;
     const double speed = PLAY_SECONDS / perRun;
     state.SetLabel(level->name);
     state.counters["planets"] = static_cast<double>(level->planets.size());

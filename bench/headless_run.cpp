@@ -19,6 +19,7 @@
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
 #include "support/DrivingClock.h"
+#include "support/GameRuns.h"
 #include "support/TempDirectory.h"
 #include "support/TimedRuns.h"
 
@@ -33,37 +34,18 @@ constexpr double BURST_EVERY = 6.0;
 constexpr double BURST_LENGTH = 1.5;
 constexpr double GOAL = 3000.0;
 
-fs::path contentRoot() {
-    if (const char* dir = std::getenv("GR_CONTENT")) return dir;
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "content";
-}
-
-// A tap ends the diamonds' tour, a second one the enemies' and starts the
-// game; then `right` is held and the rockets fire in bursts.
-std::string drivingScript() {
-    std::ostringstream s;
-    s << R"({"events": [{"t": 0.5, "do": "tap"}, {"t": 1.0, "do": "tap"},)"
-      << R"({"t": 1.5, "do": "press", "control": "right"})";
-    for (double t = BURST_EVERY; t + BURST_LENGTH < SCRIPT_SECONDS; t += BURST_EVERY) {
-        s << R"(, {"t": )" << t << R"(, "do": "press", "control": "rockets"})";
-        s << R"(, {"t": )" << t + BURST_LENGTH << R"(, "do": "release", "control": "rockets"})";
-    }
-    s << "]}";
-    return s.str();
-}
-
 void HeadlessRun(benchmark::State& state) {
     const gr::bench::TempDirectory temp("gr-bench-headless-run");
     const fs::path& work = temp.path();
-    std::ofstream(work / "drive.json") << drivingScript();
+    std::ofstream(work / "drive.json") << gr::bench::drivingScript(SCRIPT_SECONDS, BURST_EVERY, BURST_EVERY,
+                                                                   BURST_LENGTH);
 
     gr::Options options;
     options.headless = true;
     options.skipTutorial = true;
     options.level = LEVEL;
     options.script = (work / "drive.json").string();
-    options.contentDir = contentRoot().string();
+    options.contentDir = gr::bench::contentRoot().string();
 
     gr::bench::DrivingClock clock;
     const double perRun = gr::bench::timeRuns(

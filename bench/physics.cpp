@@ -327,6 +327,7 @@ public:
     }
     int contacts() const { return world_->box2d().GetContactCount(); }
     std::size_t pairs() const { return world_->contacts().pairCount(); }
+    std::uint64_t manifolds() const { return world_->contacts().manifoldsBuilt(); }
     long stays() const {
         long n = 0;
         for (const ContactHooks* h : hooks_) n += h->counts.stays;
@@ -374,9 +375,12 @@ void BM_RawBox2D(benchmark::State& state) {
 void BM_OurLayer(benchmark::State& state) {
     OurLevel level(makeScene());
     const long allocatedBefore = gr::bench::allocationCount();
+    const std::uint64_t manifoldsBefore = level.manifolds();
     for (auto _ : state) level.step();
-    state.counters["allocs_per_step"] =
-        static_cast<double>(gr::bench::allocationCount() - allocatedBefore) / static_cast<double>(state.iterations());
+    const auto steps = static_cast<double>(state.iterations());
+    state.counters["allocs_per_step"] = static_cast<double>(gr::bench::allocationCount() - allocatedBefore) / steps;
+    // Contact points nobody asked for are never worked out.
+    state.counters["manifolds_per_step"] = static_cast<double>(level.manifolds() - manifoldsBefore) / steps;
     state.counters["contacts"] = level.contacts();
     state.counters["pairs"] = static_cast<double>(level.pairs());
     state.counters["stays"] = static_cast<double>(level.stays());

@@ -189,9 +189,10 @@ void ContactTracker::dispatch() {
     // By index: reporting never adds pairs, but a handler may end contacts.
     // The pairs' objects lie all over memory, so they are asked for a few
     // pairs ahead.
-    constexpr std::size_t AHEAD = 4;
+    constexpr std::size_t AHEAD = 8, COMPONENTS_AHEAD = 3;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
         if (i + AHEAD < pairs_.size()) readAhead(pairs_[i + AHEAD]);
+        if (i + COMPONENTS_AHEAD < pairs_.size()) readComponentsAhead(pairs_[i + COMPONENTS_AHEAD]);
         if (pairs_[i].touching == 0) {
             if (!pairs_[i].entered) {
                 pairs_[i].entered = true;
@@ -223,6 +224,18 @@ void ContactTracker::readAhead(const Pair& p) const {
         __builtin_prefetch(&body->GetLinearVelocity());
         __builtin_prefetch(&body->GetUserData());
     }
+}
+
+// The components whose hook flags reporting reads; the objects are in the
+// cache by now (readAhead), and read only while their colliders live.
+void ContactTracker::readComponentsAhead(const Pair& p) {
+    const auto components = [](const Ref<Collider2D>& collider, const GameObject* object) {
+        if (!collider) return;
+        __builtin_prefetch(object->lifeline());  // the walk over its behaviours holds a reference
+        for (int k = 0; k < object->componentCount(); ++k) __builtin_prefetch(object->componentAt(k));
+    };
+    components(p.a, p.objectA);
+    components(p.b, p.objectB);
 }
 
 bool ContactTracker::pairGone() const {

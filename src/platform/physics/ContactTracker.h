@@ -105,6 +105,7 @@ private:
     // Velocity of that body, zero without one.
     Vector2 velocityOfSide(bool sideA) const;
     void readAhead(const Pair& p) const;
+    static void readComponentsAhead(const Pair& p);
     static void noteShapeBodies(Pair& p);
     // True once either side of the current pair has been destroyed.
     bool pairGone() const;

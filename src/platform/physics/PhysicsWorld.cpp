@@ -280,7 +280,12 @@ void PhysicsWorld::writePose(Rigidbody2D& rb) {
     if (!moved) return;
     Transform& t = *rt.transform;
     const b2Vec2& p = b->GetPosition();
-    t.SetPositionAndRotation({p.x, p.y, t.position().z}, toDegrees(b->GetAngle()));
+    // The step leaves depth alone. Under a parent it has just moved, the
+    // transform's own world pose is stale and about to be replaced, so its
+    // depth is read through the parent rather than by working the pose out.
+    const Transform* parent = t.parent();
+    const float z = parent == nullptr ? t.localPosition().z : parent->TransformPoint(t.localPosition()).z;
+    t.SetPositionAndRotation({p.x, p.y, z}, toDegrees(b->GetAngle()));
     rb.recordTransform();
 }
 

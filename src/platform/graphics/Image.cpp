@@ -54,6 +54,7 @@ Image::Image(int width, int height, Color fill)
       height_(std::max(0, height)),
       bytes_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
     const std::uint8_t px[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    if (px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0) return;  // the vector starts cleared
     for (std::size_t i = 0; i < bytes_.size(); i += 4) std::copy(px, px + 4, bytes_.begin() + static_cast<long>(i));
 }
 
@@ -180,13 +181,26 @@ std::vector<Tap> taps(int from, int to) {
 Image Image::halfSize() const {
     Image out(std::max(1, width_ / 2), std::max(1, height_ / 2));
     if (empty()) return out;
-    const std::vector<Tap> xs = taps(width_, out.width_);
-    const std::vector<Tap> ys = taps(height_, out.height_);
     const auto at = [this](int x, int y) {
         return &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
                        4];
     };
     std::uint8_t* dst = out.bytes_.data();
+    if (width_ % 2 == 0 && height_ % 2 == 0) {
+        // Each pixel is the mean of a 2 x 2 block, halves rounded up.
+        for (int y = 0; y < out.height_; ++y) {
+            for (int x = 0; x < out.width_; ++x) {
+                const std::uint8_t* a = at(2 * x, 2 * y);
+                const std::uint8_t* c = at(2 * x, 2 * y + 1);
+                for (int k = 0; k < 4; ++k) {
+                    *dst++ = static_cast<std::uint8_t>((a[k] + a[k + 4] + c[k] + c[k + 4] + 2) >> 2);
+                }
+            }
+        }
+        return out;
+    }
+    const std::vector<Tap> xs = taps(width_, out.width_);
+    const std::vector<Tap> ys = taps(height_, out.height_);
     for (const Tap& ty : ys) {
         for (const Tap& tx : xs) {
             const std::uint8_t* a = at(tx.first, ty.first);
@@ -198,7 +212,7 @@ Image Image::halfSize() const {
                     static_cast<float>(a[k]) + (static_cast<float>(b[k]) - static_cast<float>(a[k])) * tx.weight;
                 const float bottom =
                     static_cast<float>(c[k]) + (static_cast<float>(d[k]) - static_cast<float>(c[k])) * tx.weight;
-                *dst++ = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty.weight));
+                *dst++ = static_cast<std::uint8_t>(top + (bottom - top) * ty.weight + 0.5f);
             }
         }
     }
@@ -211,6 +225,31 @@ void Image::flipRows() {
         std::swap_ranges(bytes_.begin() + static_cast<long>(static_cast<std::size_t>(top) * row),
                          bytes_.begin() + static_cast<long>(static_cast<std::size_t>(top + 1) * row),
                          bytes_.begin() + static_cast<long>(static_cast<std::size_t>(bottom) * row));
+    }
+}
+
+namespace {
+void premultiplyRow(std::uint8_t* row, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = row[i + 3];
+        if (a == 255) continue;
+        for (std::size_t k = 0; k < 3; ++k) row[i + k] = static_cast<std::uint8_t>((row[i + k] * a + 127) / 255);
+    }
+}
+}  // namespace
+
+void Image::premultiplyAndFlipRows() {
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int top = 0, bottom = height_ - 1; top <= bottom; ++top, --bottom) {
+        std::uint8_t* t = bytes_.data() + static_cast<std::size_t>(top) * row;
+        std::uint8_t* b = bytes_.data() + static_cast<std::size_t>(bottom) * row;
+        premultiplyRow(t, row);
+        if (t == b) break;
+        premultiplyRow(b, row);
+        std::copy_n(t, row, swap.data());
+        std::copy_n(b, row, t);
+        std::copy_n(swap.data(), row, b);
     }
 }
 

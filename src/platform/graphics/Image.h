@@ -48,6 +48,8 @@ public:
     void flipRows();
     // Multiplies colour by alpha, the form the renderer blends in.
     void premultiplyAlpha();
+    // Both of the above in one pass over the pixels, as an upload needs them.
+    void premultiplyAndFlipRows();
     // Divides colour by alpha again (for saving what the renderer produced).
     void unpremultiplyAlpha();
 

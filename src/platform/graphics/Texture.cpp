@@ -12,8 +12,7 @@ std::uint64_t nextTextureId() {
 
 // Straight alpha, rows from the top -> premultiplied, rows from the bottom.
 Image prepareForUpload(Image image) {
-    image.premultiplyAlpha();
-    image.flipRows();
+    image.premultiplyAndFlipRows();
     return image;
 }
 }  // namespace

@@ -63,6 +63,21 @@ TEST(ImageTest, HalfSizeAveragesPairsAndSamplesOddSidesBetweenPixels) {
     EXPECT_EQ(Image(1, 9).halfSize().height(), 4);
 }
 
+TEST(ImageTest, PremultiplyingAndFlippingInOnePassMatchesTheTwoSteps) {
+    for (int height : {1, 2, 3, 4}) {
+        Image picture(2, height);
+        for (int y = 0; y < height; ++y) {
+            picture.setPixel(0, y, Color{1.0f, 0.5f, 0.25f, static_cast<float>(y + 1) / static_cast<float>(height)});
+            picture.setPixel(1, y, Color{0.2f, 0.9f, 0.4f, 0.5f});
+        }
+        Image twoSteps = picture;
+        twoSteps.premultiplyAlpha();
+        twoSteps.flipRows();
+        picture.premultiplyAndFlipRows();
+        EXPECT_EQ(picture.bytes(), twoSteps.bytes()) << height << " rows";
+    }
+}
+
 TEST(ImageTest, PngSizeReadsTheHeaderAndNamesABadFile) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "gr-image-png-size";
     std::filesystem::remove_all(dir);

@@ -146,11 +146,9 @@ void ScaledLevel(benchmark::State& state) {
     state.counters["driving_s"] = clock.drivingUnscaled / static_cast<double>(state.iterations());
 }
 BENCHMARK(ScaledLevel)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const int scale : SCALES) b->Arg(scale);
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

@@ -92,6 +92,7 @@ void Rigidbody2D::OnEnable() {
         // The object may have moved while it was inactive.
         const Vector3 p = transform().position();
         b2Body* b = rt_->body;
+        world.keepContactPoints();
         b->SetTransform(toB2(p), detail::nearestEquivalentAngle(b->GetAngle(), toRadians(transform().eulerZ())));
         recordTransform();
     }
@@ -187,6 +188,7 @@ void Rigidbody2D::applyMass() {
     b2Body* body = rt_->body;
     if (body == nullptr) return;
     ++rt_->massRevision;
+    rt_->world->noteMassChanged();
     if (body->GetType() != b2_dynamicBody) return;
     bool anySolid = false;
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr && !anySolid; f = f->GetNext()) anySolid = !f->IsSensor();
@@ -220,6 +222,7 @@ void Rigidbody2D::applyMass() {
 
 void Rigidbody2D::moveBody(const b2Vec2& position, float radians) {
     b2Body* b = rt_->body;
+    rt_->world->keepContactPoints();
     if (b->GetType() != b2_staticBody) {
         b->SetTransform(position, radians);
         b->SetAwake(true);

@@ -127,7 +127,10 @@ constexpr std::array<const char*, 6> METER_NAMES = {"Gas Meter",     "Health Met
 
 constexpr std::array<const char*, 6> METER_LABELS = {"GAS", "HEALTH", "NITRO", "ROCKETS", "JUMP", "SHIELD"};
 constexpr float METER_LABEL_FONT = 26;
-const Color METER_LABEL_COLOR{0.08f, 0.06f, 0.18f, 0.85f};
+// Light letters in a thin ink outline: they read on the bright fill and on
+// the dark track alike, so a nearly empty bar still says what it is.
+const Color METER_LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float METER_LABEL_OUTLINE = 3.0f;
 constexpr std::size_t ROCKETS_METER = 3;
 const Color ROCKETS_BAR{0.69f, 0.42f, 1.0f, 1.0f};
 
@@ -151,10 +154,11 @@ Timer* meterRow(GameObject& column, std::size_t index, const PowerUpProperties* 
     tint.a = 1.0f;
     bar.color = tint;
 
-    // The meter's name on its bar, dark on the bright fill.
+    // The meter's name on its bar.
     Text& name = boldLabel(frame.transform(), "Name", METER_LABELS[index], METER_LABEL_FONT, {0, 0.5f},
                            {METER_FILL_WIDTH - 20, METER_FILL_HEIGHT}, {26, 0}, TextAnchor::MiddleLeft);
     name.color = METER_LABEL_COLOR;
+    name.outlineWidth = METER_LABEL_OUTLINE;
     name.raycastTarget = false;
 
     auto* timer = row.AddComponent<Timer>();

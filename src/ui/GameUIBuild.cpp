@@ -91,8 +91,12 @@ constexpr float END_BUTTON = 150;
 constexpr float NEXT_BUTTON = 176;
 constexpr float END_BUTTON_SPACING = 190;
 constexpr float BADGE = 64;
-// The button row stands this far above the bottom edge, room for the labels under it.
+// The button row stands under the card, this far above the bottom edge of a
+// 1080-high screen (room for the labels under it). It keeps that place from
+// the middle on taller canvases too, so on 4:3 it stays under the card
+// instead of dropping to the bottom edge.
 constexpr float END_BUTTONS_RISE = 48;
+constexpr float END_BUTTONS_DROP = 1080.0f / 2.0f - END_BUTTONS_RISE - NEXT_BUTTON / 2.0f;
 constexpr float BUTTON_LABEL_FONT = 30;
 
 UIImage& picture(GameObject& go, const char* spriteName, UIImage::Type type = UIImage::Type::Simple) {
@@ -385,7 +389,7 @@ Button& sceneButton(Transform& row, const char* name, const char* spriteName, co
 void buildButtons(GameUI& ui, Transform& screen) {
     const Database* db = DataAndReferencesManager::database;
     GameObject& row =
-        W::rect(screen, "Buttons", {0.5f, 0}, {6 * END_BUTTON_SPACING, NEXT_BUTTON}, {0, END_BUTTONS_RISE});
+        W::rect(screen, "Buttons", {0.5f, 0.5f}, {6 * END_BUTTON_SPACING, NEXT_BUTTON}, {0, -END_BUTTONS_DROP});
     Transform& t = row.transform();
     sceneButton(t, "Home Button", "button-home", "HOME", db != nullptr ? db->homeScene : HomeScene::NAME);
     sceneButton(t, "Level Select Button", "button-level-select", "LEVELS", HomeScene::LEVEL_SELECT);

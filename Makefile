@@ -27,8 +27,9 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark, then one table of the headline figures they printed.
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@bash scripts/bench $(BUILD_DIR)
 
 # The whole test suite under ASan and UBSan, in build-sanitize.
 sanitize: setup

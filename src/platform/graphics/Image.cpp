@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -62,8 +63,12 @@ Image Image::load(const std::filesystem::path& path, const std::string& label) {
     if (!std::filesystem::is_regular_file(path, ec)) throw GraphicsError(name + ": file not found");
     SurfacePtr loaded(IMG_Load(path.string().c_str()), &SDL_FreeSurface);
     if (!loaded) throw GraphicsError(name + ": not a readable picture (" + IMG_GetError() + ")");
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
-    if (!rgba) throw GraphicsError(name + ": cannot convert to RGBA (" + SDL_GetError() + ")");
+    // The art's PNGs decode as RGBA already; only other layouts need a converted copy.
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        loaded.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!loaded) throw GraphicsError(name + ": cannot convert to RGBA (" + SDL_GetError() + ")");
+    }
+    const SDL_Surface* rgba = loaded.get();
 
     Image image(rgba->w, rgba->h);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
@@ -73,6 +78,33 @@ Image Image::load(const std::filesystem::path& path, const std::string& label) {
                     image.bytes_.begin() + static_cast<long>(static_cast<std::size_t>(y) * row));
     }
     return image;
+}
+
+std::pair<int, int> Image::pngSize(const std::filesystem::path& path, const std::string& label) {
+    const std::string name = label.empty() ? path.string() : label;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw GraphicsError(name + ": file not found");
+    // The 8-byte signature, then the IHDR chunk: length 13, "IHDR", width and height big-endian.
+    std::array<unsigned char, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    static constexpr std::array<unsigned char, 16> START = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+        !std::equal(START.begin(), START.end(), head.begin())) {
+        throw GraphicsError(name + ": not a readable picture (not a PNG file)");
+    }
+    const auto word = [&](std::size_t at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t width = word(16), height = word(20);
+    constexpr std::uint32_t LARGEST = 1u << 24;
+    if (width == 0 || height == 0 || width > LARGEST || height > LARGEST) {
+        throw GraphicsError(name + ": not a readable picture (its header gives a size of " + std::to_string(width) +
+                            "x" + std::to_string(height) + " pixels)");
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 void Image::savePng(const std::filesystem::path& path) const {
@@ -122,6 +154,55 @@ void Image::setPixel(int x, int y, Color c) {
     p[1] = toByte(c.g);
     p[2] = toByte(c.b);
     p[3] = toByte(c.a);
+}
+
+namespace {
+// Where each pixel of a side of `to` pixels samples a side of `from` pixels:
+// the lower source pixel and the weight of the one after it.
+struct Tap {
+    int first;
+    int second;
+    float weight;
+};
+
+std::vector<Tap> taps(int from, int to) {
+    std::vector<Tap> out(static_cast<std::size_t>(to));
+    const float scale = static_cast<float>(from) / static_cast<float>(to);
+    for (int i = 0; i < to; ++i) {
+        const float at = std::clamp((static_cast<float>(i) + 0.5f) * scale - 0.5f, 0.0f, static_cast<float>(from - 1));
+        const int first = static_cast<int>(at);
+        out[static_cast<std::size_t>(i)] = {first, std::min(first + 1, from - 1), at - static_cast<float>(first)};
+    }
+    return out;
+}
+}  // namespace
+
+Image Image::halfSize() const {
+    Image out(std::max(1, width_ / 2), std::max(1, height_ / 2));
+    if (empty()) return out;
+    const std::vector<Tap> xs = taps(width_, out.width_);
+    const std::vector<Tap> ys = taps(height_, out.height_);
+    const auto at = [this](int x, int y) {
+        return &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
+                       4];
+    };
+    std::uint8_t* dst = out.bytes_.data();
+    for (const Tap& ty : ys) {
+        for (const Tap& tx : xs) {
+            const std::uint8_t* a = at(tx.first, ty.first);
+            const std::uint8_t* b = at(tx.second, ty.first);
+            const std::uint8_t* c = at(tx.first, ty.second);
+            const std::uint8_t* d = at(tx.second, ty.second);
+            for (int k = 0; k < 4; ++k) {
+                const float top =
+                    static_cast<float>(a[k]) + (static_cast<float>(b[k]) - static_cast<float>(a[k])) * tx.weight;
+                const float bottom =
+                    static_cast<float>(c[k]) + (static_cast<float>(d[k]) - static_cast<float>(c[k])) * tx.weight;
+                *dst++ = static_cast<std::uint8_t>(std::lround(top + (bottom - top) * ty.weight));
+            }
+        }
+    }
+    return out;
 }
 
 void Image::flipRows() {

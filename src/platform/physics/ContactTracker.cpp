@@ -125,6 +125,14 @@ void ContactTracker::BeginContact(b2Contact* contact) {
         p.bodyB.reset(bodyOf(fb));
         p.hadBodyA = bodyOf(fa) != nullptr;
         p.hadBodyB = bodyOf(fb) != nullptr;
+        p.objectA = &a->gameObject();
+        p.objectB = &b->gameObject();
+        p.ahead[0] = a->lifeline();
+        p.ahead[1] = b->lifeline();
+        p.ahead[2] = bodyOf(fa);
+        p.ahead[3] = bodyOf(fb);
+        p.ahead[4] = p.hadBodyA ? bodyOf(fa)->lifeline() : nullptr;
+        p.ahead[5] = p.hadBodyB ? bodyOf(fb)->lifeline() : nullptr;
         pairs_.push_back(std::move(p));
         index = static_cast<int>(pairs_.size() - 1);
         insertSlot(static_cast<std::size_t>(index));
@@ -132,6 +140,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     Pair& p = pairs_[static_cast<std::size_t>(index)];
     if (p.tracked < MAX_TRACKED) p.contacts[p.tracked++] = contact;
     ++p.touching;
+    noteShapeBodies(p);
 }
 
 void ContactTracker::EndContact(b2Contact* contact) {
@@ -139,6 +148,9 @@ void ContactTracker::EndContact(b2Contact* contact) {
     Collider2D* b = nullptr;
     const int index = locate(contact, a, b);
     if (index < 0) return;
+    // A hook of the pair being reported may still ask for this contact's
+    // points (a hook of that pair ended it).
+    if (pointsOwed_ && static_cast<std::size_t>(index) == current_) buildPoints();
     Pair& p = pairs_[static_cast<std::size_t>(index)];
     for (int i = 0; i < p.tracked; ++i) {
         if (p.contacts[i] == contact) {
@@ -147,6 +159,7 @@ void ContactTracker::EndContact(b2Contact* contact) {
             break;
         }
     }
+    noteShapeBodies(p);
     if (p.touching > 0) --p.touching;
     if (p.touching == 0) {
         const bool flipped = colliderOf(contact->GetFixtureA()) != a;
@@ -156,6 +169,17 @@ void ContactTracker::EndContact(b2Contact* contact) {
     }
 }
 
+void ContactTracker::noteShapeBodies(Pair& p) {
+    if (p.tracked == 0) {
+        p.shapeBodyA = p.shapeBodyB = nullptr;
+        return;
+    }
+    b2Contact* contact = p.contacts[0];
+    const bool flipped = colliderOf(contact->GetFixtureA()) != p.a.get();
+    p.shapeBodyA = (flipped ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
+    p.shapeBodyB = (flipped ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
+}
+
 // ---------------------------------------------------------------- reporting
 
 void ContactTracker::dispatch() {
@@ -163,7 +187,12 @@ void ContactTracker::dispatch() {
     dispatching_ = true;
     bool finishedAny = false;
     // By index: reporting never adds pairs, but a handler may end contacts.
+    // The pairs' objects lie all over memory, so they are asked for a few
+    // pairs ahead.
+    constexpr std::size_t AHEAD = 8, COMPONENTS_AHEAD = 3;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (i + AHEAD < pairs_.size()) readAhead(pairs_[i + AHEAD]);
+        if (i + COMPONENTS_AHEAD < pairs_.size()) readComponentsAhead(pairs_[i + COMPONENTS_AHEAD]);
         if (pairs_[i].touching == 0) {
             if (!pairs_[i].entered) {
                 pairs_[i].entered = true;
@@ -186,6 +215,29 @@ void ContactTracker::dispatch() {
     dispatching_ = false;
 }
 
+void ContactTracker::readAhead(const Pair& p) const {
+    __builtin_prefetch(p.objectA);
+    __builtin_prefetch(p.objectB);
+    for (const void* address : p.ahead) __builtin_prefetch(address);
+    for (b2Body* body : {p.shapeBodyA, p.shapeBodyB}) {
+        if (body == nullptr) continue;
+        __builtin_prefetch(&body->GetLinearVelocity());
+        __builtin_prefetch(&body->GetUserData());
+    }
+}
+
+// The components whose hook flags reporting reads; the objects are in the
+// cache by now (readAhead), and read only while their colliders live.
+void ContactTracker::readComponentsAhead(const Pair& p) {
+    const auto components = [](const Ref<Collider2D>& collider, const GameObject* object) {
+        if (!collider) return;
+        __builtin_prefetch(object->lifeline());  // the walk over its behaviours holds a reference
+        for (int k = 0; k < object->componentCount(); ++k) __builtin_prefetch(object->componentAt(k));
+    };
+    components(p.a, p.objectA);
+    components(p.b, p.objectB);
+}
+
 bool ContactTracker::pairGone() const {
     const Pair& p = pairs_[current_];
     const Engine* engine = Engine::currentOrNull();
@@ -199,12 +251,17 @@ void ContactTracker::deliver(std::size_t index, Kind kind) {
     snapshotTaken_ = false;
     handlerRan_ = false;
     if (pairGone()) return;
+    deliverSides();
+    dropOwedPoints();
+}
+
+void ContactTracker::deliverSides() {
+    const std::size_t index = current_;
     for (int side = 0; side < 2; ++side) {
         const Pair& p = pairs_[index];
-        Collider2D& own = side == 0 ? *p.a : *p.b;
-        GameObject& object = own.gameObject();
+        GameObject& object = side == 0 ? *p.objectA : *p.objectB;
         // The body's object is above the collider's, so it lives while the pair does.
-        Rigidbody2D* body = own.attachedRigidbody();
+        Rigidbody2D* body = bodyOfSide(side == 0);
         GameObject* bodyObject = body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr;
         deliverTo(object, side == 0);
         if (handlerRan_ && pairGone()) return;
@@ -248,6 +305,26 @@ void ContactTracker::deliverTo(GameObject& target, bool sideA) {
     });
 }
 
+// The shapes that touch are on the body the collider is attached to; read
+// from them, the body costs no look-up through the collider.
+Rigidbody2D* ContactTracker::bodyOfSide(bool sideA) const {
+    const Pair& p = pairs_[current_];
+    b2Body* shapes = sideA ? p.shapeBodyA : p.shapeBodyB;
+    if (shapes == nullptr) return (sideA ? *p.a : *p.b).attachedRigidbody();
+    return reinterpret_cast<Rigidbody2D*>(shapes->GetUserData().pointer);
+}
+
+Vector2 ContactTracker::velocityOfSide(bool sideA) const {
+    const Pair& p = pairs_[current_];
+    b2Body* shapes = sideA ? p.shapeBodyA : p.shapeBodyB;
+    if (shapes == nullptr) {
+        const Rigidbody2D* body = (sideA ? *p.a : *p.b).attachedRigidbody();
+        return body != nullptr ? body->velocity() : Vector2{};
+    }
+    // A collider without a body of its own sits still on a static body.
+    return shapes->GetUserData().pointer != 0 ? fromB2(shapes->GetLinearVelocity()) : Vector2{};
+}
+
 // Both points of view of the current pair, read before any of its handlers
 // has run.
 void ContactTracker::takeSnapshot() {
@@ -261,12 +338,9 @@ void ContactTracker::takeSnapshot() {
         case Kind::Exit:
             relative = p.exitVelocity;
             break;
-        case Kind::Stay: {
-            const Rigidbody2D* ra = p.a->attachedRigidbody();
-            const Rigidbody2D* rb = p.b->attachedRigidbody();
-            relative = (rb != nullptr ? rb->velocity() : Vector2{}) - (ra != nullptr ? ra->velocity() : Vector2{});
+        case Kind::Stay:
+            relative = velocityOfSide(false) - velocityOfSide(true);
             break;
-        }
     }
     sideA_.collider_ = p.b;
     sideA_.otherCollider_ = p.a;
@@ -275,35 +349,55 @@ void ContactTracker::takeSnapshot() {
     sideB_.otherCollider_ = p.b;
     sideB_.relativeVelocity_ = -relative;
 
+    sideA_.contactCount_ = 0;
+    sideB_.contactCount_ = 0;
+    // An exit has no points; the others get theirs when a hook asks.
+    pointsOwed_ = kind_ != Kind::Exit;
+    sideA_.pointsFrom_ = sideB_.pointsFrom_ = pointsOwed_ ? this : nullptr;
+}
+
+// The contact points of the current pair from Box2D's manifolds. Nothing has
+// moved a body or changed a shape since the step (keepPoints sees to that),
+// so they are what they were before the pair's first hook.
+void ContactTracker::buildPoints() {
+    pointsOwed_ = false;
+    sideA_.pointsFrom_ = sideB_.pointsFrom_ = nullptr;
+    const Pair& p = pairs_[current_];
+    const Vector2 relative = sideA_.relativeVelocity_;
     int count = 0;
-    if (kind_ != Kind::Exit) {
-        for (int i = 0; i < p.tracked && count < Collision2D::MAX_CONTACTS; ++i) {
-            b2Contact* contact = p.contacts[i];
-            const b2Manifold* manifold = contact->GetManifold();
-            b2WorldManifold world;
-            contact->GetWorldManifold(&world);
-            // Box2D's normal points from fixture A to B; make it point from a to b.
-            const b2Vec2 n = colliderOf(contact->GetFixtureA()) == p.a.get() ? world.normal : -world.normal;
-            for (int j = 0; j < manifold->pointCount && count < Collision2D::MAX_CONTACTS; ++j, ++count) {
-                ContactPoint2D& ca = sideA_.contacts_[static_cast<std::size_t>(count)];
-                ContactPoint2D& cb = sideB_.contacts_[static_cast<std::size_t>(count)];
-                ca.point = cb.point = fromB2(world.points[j]);
-                ca.separation = cb.separation = world.separations[j];
-                ca.normalImpulse = cb.normalImpulse = manifold->points[j].normalImpulse;
-                ca.tangentImpulse = cb.tangentImpulse = manifold->points[j].tangentImpulse;
-                ca.normal = fromB2(-n);  // from b towards a
-                cb.normal = fromB2(n);
-                ca.relativeVelocity = relative;
-                cb.relativeVelocity = -relative;
-                ca.collider_ = p.b;
-                ca.otherCollider_ = p.a;
-                cb.collider_ = p.a;
-                cb.otherCollider_ = p.b;
-            }
+    for (int i = 0; i < p.tracked && count < Collision2D::MAX_CONTACTS; ++i) {
+        b2Contact* contact = p.contacts[i];
+        const b2Manifold* manifold = contact->GetManifold();
+        b2WorldManifold world;
+        contact->GetWorldManifold(&world);
+        ++manifoldsBuilt_;
+        // Box2D's normal points from fixture A to B; make it point from a to b.
+        const b2Vec2 n = colliderOf(contact->GetFixtureA()) == p.a.get() ? world.normal : -world.normal;
+        for (int j = 0; j < manifold->pointCount && count < Collision2D::MAX_CONTACTS; ++j, ++count) {
+            ContactPoint2D& ca = sideA_.contacts_[static_cast<std::size_t>(count)];
+            ContactPoint2D& cb = sideB_.contacts_[static_cast<std::size_t>(count)];
+            ca.point = cb.point = fromB2(world.points[j]);
+            ca.separation = cb.separation = world.separations[j];
+            ca.normalImpulse = cb.normalImpulse = manifold->points[j].normalImpulse;
+            ca.tangentImpulse = cb.tangentImpulse = manifold->points[j].tangentImpulse;
+            ca.normal = fromB2(-n);  // from b towards a
+            cb.normal = fromB2(n);
+            ca.relativeVelocity = relative;
+            cb.relativeVelocity = -relative;
+            ca.collider_ = p.b;
+            ca.otherCollider_ = p.a;
+            cb.collider_ = p.a;
+            cb.otherCollider_ = p.b;
         }
     }
     sideA_.contactCount_ = count;
     sideB_.contactCount_ = count;
+}
+
+void ContactTracker::dropOwedPoints() {
+    if (!pointsOwed_) return;
+    pointsOwed_ = false;
+    sideA_.pointsFrom_ = sideB_.pointsFrom_ = nullptr;
 }
 
 }  // namespace gr

@@ -91,8 +91,12 @@ constexpr float END_BUTTON = 150;
 constexpr float NEXT_BUTTON = 176;
 constexpr float END_BUTTON_SPACING = 190;
 constexpr float BADGE = 64;
-// The button row stands this far above the bottom edge, room for the labels under it.
+// The button row stands under the card, this far above the bottom edge of a
+// 1080-high screen (room for the labels under it). It keeps that place from
+// the middle on taller canvases too, so on 4:3 it stays under the card
+// instead of dropping to the bottom edge.
 constexpr float END_BUTTONS_RISE = 48;
+constexpr float END_BUTTONS_DROP = 1080.0f / 2.0f - END_BUTTONS_RISE - NEXT_BUTTON / 2.0f;
 constexpr float BUTTON_LABEL_FONT = 30;
 
 UIImage& picture(GameObject& go, const char* spriteName, UIImage::Type type = UIImage::Type::Simple) {
@@ -127,7 +131,10 @@ constexpr std::array<const char*, 6> METER_NAMES = {"Gas Meter",     "Health Met
 
 constexpr std::array<const char*, 6> METER_LABELS = {"GAS", "HEALTH", "NITRO", "ROCKETS", "JUMP", "SHIELD"};
 constexpr float METER_LABEL_FONT = 26;
-const Color METER_LABEL_COLOR{0.08f, 0.06f, 0.18f, 0.85f};
+// Light letters in a thin ink outline: they read on the bright fill and on
+// the dark track alike, so a nearly empty bar still says what it is.
+const Color METER_LABEL_COLOR{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float METER_LABEL_OUTLINE = 3.0f;
 constexpr std::size_t ROCKETS_METER = 3;
 const Color ROCKETS_BAR{0.69f, 0.42f, 1.0f, 1.0f};
 
@@ -151,10 +158,11 @@ Timer* meterRow(GameObject& column, std::size_t index, const PowerUpProperties* 
     tint.a = 1.0f;
     bar.color = tint;
 
-    // The meter's name on its bar, dark on the bright fill.
+    // The meter's name on its bar.
     Text& name = boldLabel(frame.transform(), "Name", METER_LABELS[index], METER_LABEL_FONT, {0, 0.5f},
                            {METER_FILL_WIDTH - 20, METER_FILL_HEIGHT}, {26, 0}, TextAnchor::MiddleLeft);
     name.color = METER_LABEL_COLOR;
+    name.outlineWidth = METER_LABEL_OUTLINE;
     name.raycastTarget = false;
 
     auto* timer = row.AddComponent<Timer>();
@@ -381,7 +389,7 @@ Button& sceneButton(Transform& row, const char* name, const char* spriteName, co
 void buildButtons(GameUI& ui, Transform& screen) {
     const Database* db = DataAndReferencesManager::database;
     GameObject& row =
-        W::rect(screen, "Buttons", {0.5f, 0}, {6 * END_BUTTON_SPACING, NEXT_BUTTON}, {0, END_BUTTONS_RISE});
+        W::rect(screen, "Buttons", {0.5f, 0.5f}, {6 * END_BUTTON_SPACING, NEXT_BUTTON}, {0, -END_BUTTONS_DROP});
     Transform& t = row.transform();
     sceneButton(t, "Home Button", "button-home", "HOME", db != nullptr ? db->homeScene : HomeScene::NAME);
     sceneButton(t, "Level Select Button", "button-level-select", "LEVELS", HomeScene::LEVEL_SELECT);

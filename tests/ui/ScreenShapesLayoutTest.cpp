@@ -1,4 +1,4 @@
-// The HUD and the home screen at every window shape from 4:3 to 21:9: the
+// The HUD, the end screen and the home screen at every window shape from 4:3 to 21:9: the
 // parts a player reads or taps never cover one another and never leave the
 // screen. A square or 4:3 window used to squeeze the phone layout until the
 // counters ran under the pause button and the title under the coin label.
@@ -77,6 +77,29 @@ TEST_F(HudShapesTest, MetersCountersPauseAndDriveButtonsStayApartAtEveryShape) {
                                 {"left drive button", rectOf(hud->leftGasBtn.get())},
                                 {"right drive button", rectOf(hud->rightGasBtn.get())}},
                                shape);
+    }
+}
+
+TEST_F(HudShapesTest, TheEndScreensCardOfferAndButtonRowStayTogetherAndApartAtEveryShape) {
+    hud->SetEndScreenActive(LevelEndedReason::LevelCompleted);
+    for (const Shape& shape : SHAPES) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Screen::setSize(shape.width, shape.height);
+        frame();
+        const RectTransform* card = hud->endPanel.get();
+        const RectTransform* row = hud->buttons ? hud->buttons->GetComponent<RectTransform>() : nullptr;
+        ASSERT_NE(card, nullptr);
+        ASSERT_NE(row, nullptr);
+        // One offer at a time: double the bonus after a win, revive after a loss.
+        for (const Part& offer : {Part{"double-bonus offer", rectOf(hud->doubleBonusForAd.get())},
+                                  Part{"revive offer", rectOf(hud->reviveForAd.get())}}) {
+            expectApartAndOnScreen({{"card", card}, {"button row", row}, offer}, shape);
+        }
+        // The buttons belong to the card: on a tall 4:3 screen they used to
+        // drop to the bottom edge and leave a wide gap under it.
+        const float gap = card->frame().screenBounds().yMin() - row->frame().screenBounds().yMax();
+        EXPECT_GE(gap, 0.0f);
+        EXPECT_LT(gap, 0.05f * static_cast<float>(shape.height)) << "the button row right under the card";
     }
 }
 

@@ -6,7 +6,7 @@ RUN_ARGS ?=
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench fuzz sanitize soak train format clean
+.PHONY: all setup configure build run test bench fuzz sanitize soak train screens format clean
 
 all: build
 
@@ -27,8 +27,9 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark, then one table of the headline figures they printed.
 bench: build
-	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@bash scripts/bench $(BUILD_DIR)
 
 # The whole test suite under ASan and UBSan, in build-sanitize.
 sanitize: setup
@@ -57,6 +58,12 @@ TRAIN_DIR ?= $(BUILD_DIR)/train
 train: build
 	./$(BUILD_DIR)/gr-train --steps $(TRAIN_STEPS) --horizon 256 --seed 1 --out $(TRAIN_DIR)
 	./$(BUILD_DIR)/gr-train eval --policy $(TRAIN_DIR)/policy.json --episodes 10
+
+# The screenshot set of the whole game and its contact sheet, in
+# $(BUILD_DIR)/screens (SCREENS_ARGS="-s 1920x1080" for one size).
+SCREENS_ARGS ?=
+screens: build
+	tools/screens/screens -b $(BUILD_DIR) -o $(BUILD_DIR)/screens $(SCREENS_ARGS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

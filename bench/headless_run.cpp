@@ -1,9 +1,11 @@
-// A whole headless run of the largest shipped level (most planets, then the
-// widest galaxy) through the game's own start-up and frame loop, driven by a
-// script that holds `right` and fires the rockets in bursts, for PLAY_SECONDS
-// of play. Prints how many times faster than real time the game runs
-// (goal: at least 500 times). Content comes from build/content, or from the
-// folder in GR_CONTENT.
+// A whole headless run of level 12 through the game's own start-up and frame
+// loop: two taps skip the preview, then a script holds `right` and fires the
+// rockets in bursts until the gas runs out, and the run stops by itself once
+// the end screen has paid. Prints the share of the run spent driving (the
+// level in progress) and how many times faster than real time the game runs
+// while driving, timed over those frames alone (goal: at least 3000 times),
+// and over the whole run, start-up included. Content comes from
+// build/content, or from the folder in GR_CONTENT.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,9 +18,8 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
-#include "content/Content.h"
-#include "content/ContentLoader.h"
-#include "level/Level.h"
+#include "support/DrivingClock.h"
+#include "support/GameRuns.h"
 #include "support/TempDirectory.h"
 #include "support/TimedRuns.h"
 
@@ -26,80 +27,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double PLAY_SECONDS = 120.0;
+constexpr int LEVEL = 12;
+// The script ends before the gas does, so the run stops soon after the level ends.
+constexpr double SCRIPT_SECONDS = 45.0;
 constexpr double BURST_EVERY = 6.0;
 constexpr double BURST_LENGTH = 1.5;
-
-fs::path contentRoot() {
-    if (const char* dir = std::getenv("GR_CONTENT")) return dir;
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "content";
-}
-
-// Most planets; among those, the farthest planet from the origin.
-const gr::Level* largestLevel(const gr::Content& content) {
-    const gr::Level* largest = nullptr;
-    float widest = -1;
-    for (const gr::Level* level : content.levels()) {
-        float reach = 0;
-        for (const auto& planet : level->planets) reach = std::max(reach, planet.position.magnitude());
-        if (largest == nullptr || level->planets.size() > largest->planets.size() ||
-            (level->planets.size() == largest->planets.size() && reach > widest)) {
-            largest = level;
-            widest = reach;
-        }
-    }
-    return largest;
-}
-
-// Two taps skip the preview; then `right` is held and the rockets fire in bursts.
-std::string drivingScript() {
-    std::ostringstream s;
-    s << R"({"events": [{"t": 0.5, "do": "tap"}, {"t": 1.0, "do": "tap"},)"
-      << R"({"t": 1.5, "do": "press", "control": "right"})";
-    for (double t = BURST_EVERY; t + BURST_LENGTH < PLAY_SECONDS; t += BURST_EVERY) {
-        s << R"(, {"t": )" << t << R"(, "do": "press", "control": "rockets"})";
-        s << R"(, {"t": )" << t + BURST_LENGTH << R"(, "do": "release", "control": "rockets"})";
-    }
-    s << "]}";
-    return s.str();
-}
+constexpr double GOAL = 3000.0;
 
 void HeadlessRun(benchmark::State& state) {
-    const fs::path content = contentRoot();
-    gr::ContentLoadResult loaded = gr::loadContentDirectory(content);
-    if (!loaded.content) {
-        state.SkipWithError(("content at " + content.string() + ": " + loaded.problems.text()).c_str());
-        return;
-    }
-    const gr::Level* level = largestLevel(*loaded.content);
-    if (level == nullptr) {
-        state.SkipWithError("the content has no level");
-        return;
-    }
     const gr::bench::TempDirectory temp("gr-bench-headless-run");
     const fs::path& work = temp.path();
-    std::ofstream(work / "drive.json") << drivingScript();
+    std::ofstream(work / "drive.json") << gr::bench::drivingScript(SCRIPT_SECONDS, BURST_EVERY, BURST_EVERY,
+                                                                   BURST_LENGTH);
 
     gr::Options options;
     options.headless = true;
     options.skipTutorial = true;
-    options.level = level->index;
-    options.seconds = PLAY_SECONDS;
+    options.level = LEVEL;
     options.script = (work / "drive.json").string();
-    options.report = (work / "report.json").string();
-    options.contentDir = content.string();
+    options.contentDir = gr::bench::contentRoot().string();
 
-    const double perRun = gr::bench::timeRuns(state, options, work);
-    if (perRun <= 0) return;
-    const double speed = PLAY_SECONDS / perRun;
-    state.SetLabel(level->name);
-    state.counters["planets"] = static_cast<double>(level->planets.size());
-    state.counters["x_realtime"] = speed;
-    std::cout << "headless_run: " << level->name << ", " << PLAY_SECONDS << " s of play in " << perRun
-              << " s: " << speed << " times real time (goal: 500)\n";
+    gr::bench::DrivingClock clock;
+    const double perRun = gr::bench::timeRuns(
+        state, options, work, [&](gr::GameApp& app) { clock.hook(app); }, [&] { clock.runEnded(); });
+    if (perRun <= 0 || clock.totalUnscaled <= 0) return;
+    const double runs = static_cast<double>(state.iterations());
+    const double played = clock.totalUnscaled / runs;
+    const double share = clock.drivingUnscaled / clock.totalUnscaled;
+    const double whileDriving = gr::bench::median(clock.cpuSpeeds);
+    state.counters["x_realtime_driving"] = whileDriving;
+    state.counters["x_realtime_driving_wall"] = gr::bench::median(clock.wallSpeeds);
+    state.counters["x_realtime_run"] = played / perRun;
+    state.counters["driving_share"] = share;
+    std::cout << "headless_run: level " << LEVEL << ", " << played << " s of play (" << 100.0 * share
+              << " % of it driving) in " << perRun << " s: " << played / perRun
+              << " times real time over the whole run, start-up included (wall clock); while driving " << whileDriving
+              << " times in CPU time, " << gr::bench::median(clock.wallSpeeds) << " times by the wall clock\n";
+    std::cout << "FIGURE headless level-12 speed while driving: " << static_cast<long>(whileDriving + 0.5)
+              << " x real time (goal >= " << GOAL << ")\n";
 }
-BENCHMARK(HeadlessRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(HeadlessRun)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

@@ -32,6 +32,7 @@
 #include "platform/graphics/ParticleSystem.h"
 #include "platform/save/SqliteSaveStore.h"
 #include "progress/SettingsKeys.h"
+#include "support/GameRuns.h"
 #include "support/TempDirectory.h"
 #include "ui/GameUI.h"
 #include "vehicle/Timer.h"
@@ -47,24 +48,6 @@ constexpr double DRAWN_PLAY_SECONDS = 20.0;
 // Frames before this one (the preview, the emission) are not timed.
 constexpr std::int64_t FIRST_TIMED_FRAME = 420;
 constexpr std::int64_t DAMAGE_FRAME = 400;
-
-fs::path contentRoot() {
-    if (const char* dir = std::getenv("GR_CONTENT")) return dir;
-    std::error_code ec;
-    return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "content";
-}
-
-std::string drivingScript() {
-    std::ostringstream s;
-    s << R"({"events": [{"t": 0.5, "do": "tap"}, {"t": 1.0, "do": "tap"},)"
-      << R"({"t": 1.5, "do": "press", "control": "right"})";
-    for (double t = 8.0; t + 1.0 < PLAY_SECONDS; t += 5.0) {
-        s << R"(, {"t": )" << t << R"(, "do": "press", "control": "rockets"})";
-        s << R"(, {"t": )" << t + 0.6 << R"(, "do": "release", "control": "rockets"})";
-    }
-    s << "]}";
-    return s.str();
-}
 
 struct Figures {
     double frameMicros = 0;
@@ -84,7 +67,7 @@ Figures runOnce(bool effects, bool window, const fs::path& work, std::string& er
     options.level = LEVEL;
     options.seconds = window ? DRAWN_PLAY_SECONDS : PLAY_SECONDS;
     options.script = (work / "drive.json").string();
-    options.contentDir = contentRoot().string();
+    options.contentDir = gr::bench::contentRoot().string();
     options.dataDir = (work / "data").string();
     options.width = 1280;
     options.height = 720;
@@ -123,7 +106,7 @@ Figures runOnce(bool effects, bool window, const fs::path& work, std::string& er
 void LevelFrame(benchmark::State& state, bool window) {
     if (window) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const gr::bench::TempDirectory temp("gr-bench-particles");
-    std::ofstream(temp.path() / "drive.json") << drivingScript();
+    std::ofstream(temp.path() / "drive.json") << gr::bench::drivingScript(PLAY_SECONDS, 8.0, 5.0, 0.6);
     double on = 0;
     double off = 0;
     int mostParticles = 0;

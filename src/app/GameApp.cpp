@@ -427,7 +427,9 @@ int GameApp::runEngine(const IApplicationServices& services) {
             gl = device.get();
             engine.addSystem<GraphicsSystem>(std::move(device));
         } else {
-            engine.addSystem<GraphicsSystem>(std::make_unique<HeadlessRenderDevice>(options_.width, options_.height));
+            // Nobody sees a headless run's pictures: it works out only what the cameras see.
+            engine.addSystem<GraphicsSystem>(std::make_unique<HeadlessRenderDevice>(options_.width, options_.height))
+                .setPicturesShown(false);
         }
     } catch (const GraphicsError& e) {
         return fail(e.what());

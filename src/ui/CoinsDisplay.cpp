@@ -68,8 +68,9 @@ CoinsDisplay& CoinsDisplay::Create(Transform& parent, Vector2 anchor, Vector2 of
     panel.raycastTarget = false;
     GameObject& icon = W::rect(box.transform(), "Icon", {0, 0.5f}, {ICON, ICON}, {14, 0});
     W::image(icon, "coin").raycastTarget = false;
-    Text& count = W::label(box.transform(), "Count", "0", 56, {1, 0.5f}, {PANEL_SIZE.x - ICON - 40, PANEL_SIZE.y},
-                           {-20, 0}, TextAnchor::MiddleRight);
+    // The balance reads on from its coin, whatever its number of digits.
+    Text& count = W::label(box.transform(), "Count", "0", 56, {0, 0.5f}, {PANEL_SIZE.x - ICON - 44, PANEL_SIZE.y},
+                           {ICON + 26, 0}, TextAnchor::MiddleLeft);
     count.fontStyle = FontStyle::Bold;
     count.wrap = false;
     count.shrinkToFit = true;

@@ -1,5 +1,6 @@
 #include "ui/HomeScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -53,9 +54,15 @@ using W = ScreenWidgets;
 
 constexpr Color TAGLINE{0.74f, 0.66f, 1.0f, 1.0f};
 
-// The big planet keeps its distance from the right edge of the screen, so a
-// wider screen opens the space between it and the menu.
-constexpr Vector2 PLANET_FROM_RIGHT_EDGE{4.8f, -2.7f};
+// The world is laid out for 16:9 and keeps that width on squarer screens
+// (the camera sees taller instead), so the planet, its moon and the rocks
+// stay where they sit beside the menu, which keeps its 16:9 width too.
+constexpr float LAYOUT_ASPECT = 16.0f / 9.0f;
+// The big planet keeps its distance from the bottom-right corner, so a wider
+// screen opens the space between it and the menu. Far enough from the right
+// edge that the vehicle, standing out sideways as it drives round the
+// planet's right side, stays on the screen.
+constexpr Vector2 PLANET_FROM_CORNER{6.3f, 2.7f};
 constexpr float PLANET_SCALE = 1.05f;
 constexpr float PLANET_RADIUS = 4.0f * PLANET_SCALE;
 constexpr float VEHICLE_SCALE = 0.8f;
@@ -63,12 +70,19 @@ constexpr float VEHICLE_SCALE = 0.8f;
 constexpr float VEHICLE_WHEEL_DROP = 0.86f;
 // A real vehicle starts this far above the ground and settles onto it.
 constexpr float VEHICLE_DROP = 1.0f;
+// The big rock floats in the corner under the menu, this far from the
+// bottom-left corner.
+constexpr Vector2 ASTEROID_FROM_CORNER{5.0f, 1.5f};
+
+float screenAspect() { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+// The half-height the camera shows on this screen.
+float cameraSize() { return HomeScene::CAMERA_SIZE * std::max(1.0f, LAYOUT_ASPECT / screenAspect()); }
 
 // The big planet's centre on this screen.
 Vector3 planetCentre() {
-    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    const float rightEdge = HomeScene::CAMERA_SIZE * aspect;
-    return {rightEdge - PLANET_FROM_RIGHT_EDGE.x, PLANET_FROM_RIGHT_EDGE.y, 0};
+    const float size = cameraSize();
+    return {size * screenAspect() - PLANET_FROM_CORNER.x, PLANET_FROM_CORNER.y - size, 0};
 }
 
 std::string homeSceneName() {
@@ -159,17 +173,21 @@ void addPlanet(Vector3 planet) {
 void addWorld(const TemplateLibrary* templates) {
     const Vector3 planet = planetCentre();
     addPlanet(planet);
-    worldSprite("Moon", "planet-ice", {-1.1f, 1.3f, 0}, 0.15f);
-    worldSprite("Asteroid", "asteroid-2", planet + Vector3{-2.1f, 7.0f, 0}, 0.8f);
-    worldSprite("Small Asteroid", "asteroid-3", {-1.2f, -4.5f, 0}, 0.6f);
-    // A trail of coins over the planet, ahead of the vehicle.
+    const float size = cameraSize();
+    const Vector3 bottomLeft{-size * screenAspect(), -size, 0};
+    worldSprite("Moon", "planet-ice", planet + Vector3{-5.0f, 4.0f, 0}, 0.15f);
+    worldSprite("Asteroid", "asteroid-2", bottomLeft + Vector3{ASTEROID_FROM_CORNER.x, ASTEROID_FROM_CORNER.y, 0},
+                0.8f);
+    worldSprite("Small Asteroid", "asteroid-3", planet + Vector3{-4.9f, -1.8f, 0}, 0.6f);
+    // A trail of coins over the planet, ahead of the vehicle (which drives
+    // clockwise round it).
     for (int i = 0; i < 3; ++i) {
         const float degrees = 72.0f - 11.0f * static_cast<float>(i);
         const float radians = degrees * 3.14159265f / 180.0f;
         const float r = PLANET_RADIUS + 1.1f + 0.25f * static_cast<float>(i);
         worldSprite("Coin", "coin", planet + Vector3{r * std::cos(radians), r * std::sin(radians), 0}, 1.0f, 2);
     }
-    worldSprite("Diamond", "diamond", planet + Vector3{-3.3f, 5.0f, 0}, 1.2f, 2);
+    worldSprite("Diamond", "diamond", planet + Vector3{-3.0f, 4.8f, 0}, 1.2f, 2);
 
     const Demonstration demonstration = addDemonstrationVehicle(planet, templates);
     SpriteRenderer& play = worldSprite("Play Button", "button-play", planet + Vector3{0, 1.0f, 0}, 1.6f, 3);
@@ -208,7 +226,7 @@ void addInterface() {
 
     Text& title = W::label(root, "Title", "GRAVITY ROVER", 118, {0, 1}, {1100, 150}, {92, -70}, TextAnchor::MiddleLeft);
     title.fontStyle = FontStyle::Bold;
-    Text& tagline = W::label(root, "Tagline", "Drive, fly and collect every diamond", 42, {0, 1}, {1100, 60},
+    Text& tagline = W::label(root, "Tagline", "Drive, fly and collect every diamond", 42, {0, 1}, {790, 60},
                              {100, -214}, TextAnchor::MiddleLeft);
     tagline.color = TAGLINE;
 
@@ -286,7 +304,7 @@ void HomeScene::Build(const TemplateLibrary* templates) {
     SoundManager::AddToScene();
     AdsManager::AddToScene();
     Tutorial::AddToScene();
-    MenuBackdrop::AddCamera(HomeScene::CAMERA_SIZE);
+    MenuBackdrop::AddCamera(cameraSize());
     // The demonstration vehicle's parts pass through each other and stand on the planet.
     if (const Database* db = DataAndReferencesManager::database) ApplyLayerCollisions(*db);
     // Its wheels kick up dust as in a level (with Effects on).

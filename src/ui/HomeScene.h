@@ -21,7 +21,8 @@ public:
     static constexpr const char* VEHICLE_SELECT = "VehicleSelect";
     static constexpr const char* ROCKET_SELECT = "RocketSelect";
 
-    // World units from the centre to the top of the screen.
+    // World units from the centre to the top of the screen on 16:9 and
+    // wider screens (the home screen shows more height on squarer ones).
     static constexpr float CAMERA_SIZE = 5.4f;
 
     // Registers the home scene (under "Home" and the database's home scene

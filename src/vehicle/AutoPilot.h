@@ -4,8 +4,10 @@
 // would: the world's gravity, the vehicle's Initialise, and a planet hook
 // (a distance joint, disabled until a wheel lands on a planet) for every
 // wheel. Each physics step it hands the controller a motor set-point that
-// swings with real time: -300 for two thirds of every 2 pi seconds, out to
-// -600 and back in the remaining third.
+// swings with real time: 300 for two thirds of every 2 pi seconds, out to
+// 600 and back in the remaining third. The set-point is forwards, the way
+// the right-hand drive button turns the wheels in a level, so the vehicle
+// drives nose first, clockwise round its planet.
 //
 // The home screen's play button lets go of the hooks (UnhookWheels) before
 // it tosses the vehicle off the planet. The autopilot touches nothing of a
@@ -32,8 +34,9 @@ class AutoPilot : public Behaviour {
 public:
     // World gravity while the autopilot drives.
     static constexpr Vector2 GRAVITY{0.0f, -9.8f};
-    // The set-point at the top of the swing (the rest is half of it).
-    static constexpr float TOP_SPEED = -600.0f;
+    // The set-point at the top of the swing (the rest is half of it):
+    // forwards, as a held right-hand drive button sets it.
+    static constexpr float TOP_SPEED = 600.0f;
     // After UnhookWheels the wheels may not be hooked again for this long.
     static constexpr float UNHOOK_HOOKING_PAUSE = 0.1f;
 

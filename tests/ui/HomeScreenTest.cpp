@@ -80,7 +80,7 @@ TEST_P(HomeScreenTest, TheHomeScreenShowsTitleMenuPlanetAndPlayButtonAtEveryPhon
     EXPECT_GT(lit, 3000) << "the title's letters, top left";
     EXPECT_TRUE(bluest(at(400, 360))) << "the level-select button, first of the menu";
     // The planet keeps its place from the right edge; the play button is on its face.
-    const int planetX = width - 480;
+    const int planetX = width - 630;
     EXPECT_TRUE(greenest(at(planetX - 300, 800))) << "the planet";
     const Color play = at(planetX + 10, 712);
     EXPECT_TRUE(play.r > 0.9f && play.g > 0.9f && play.b > 0.9f) << "the white arrow of the play button";

@@ -58,12 +58,12 @@ TEST_F(AutoPilotTest, TheSetPointRestsAtHalfAndSwingsToTheTopWhileTheSineIsAbove
         float seconds;
         float speed;
     };
-    for (const Case c : {Case{0.0f, -300.0f}, Case{PI / 6.0f, -300.0f}, Case{PI / 2.0f, -600.0f},
-                         Case{PI / 2.0f + 2.0f * PI, -600.0f}, Case{PI, -300.0f}, Case{1.5f * PI, -300.0f}}) {
+    for (const Case c : {Case{0.0f, 300.0f}, Case{PI / 6.0f, 300.0f}, Case{PI / 2.0f, 600.0f},
+                         Case{PI / 2.0f + 2.0f * PI, 600.0f}, Case{PI, 300.0f}, Case{1.5f * PI, 300.0f}}) {
         SCOPED_TRACE(c.seconds);
         EXPECT_NEAR(AutoPilot::SwingingSpeed(c.seconds), c.speed, 0.01f);
     }
-    EXPECT_NEAR(AutoPilot::SwingingSpeed(PI / 3.0f), std::sin(PI / 3.0f) * -600.0f, 0.01f);
+    EXPECT_NEAR(AutoPilot::SwingingSpeed(PI / 3.0f), std::sin(PI / 3.0f) * 600.0f, 0.01f);
 }
 
 TEST_F(AutoPilotTest, DrivesRoundAndRoundThePlanetOnItsWheels) {
@@ -72,6 +72,8 @@ TEST_F(AutoPilotTest, DrivesRoundAndRoundThePlanetOnItsWheels) {
     float travelled = 0.0f;
     float last = angle();
     float farthest = 0.0f;
+    int noseFirst = 0;
+    int moving = 0;
     for (int i = 0; i < 60 * 20; ++i) {
         frames(1);
         float step = angle() - last;
@@ -82,9 +84,17 @@ TEST_F(AutoPilotTest, DrivesRoundAndRoundThePlanetOnItsWheels) {
         if (i > 60) {
             EXPECT_TRUE(rover->wheels.AnyWheelOnGround()) << "at " << i << " frames";
             farthest = std::max(farthest, rover->rb->position().magnitude() - surface);
+            const Vector2 v = rover->rb->velocity();
+            const Vector3 nose = rover->transform().right();
+            if (v.magnitude() > 0.5f) {
+                ++moving;
+                if (v.x * nose.x + v.y * nose.y > 0.0f) ++noseFirst;
+            }
         }
     }
-    EXPECT_GT(travelled, 1.5f * 360.0f) << "a lap and a half in twenty seconds, upside down included";
+    // Forwards, as a player drives: nose first, so clockwise round the planet.
+    EXPECT_LT(travelled, -1.5f * 360.0f) << "a lap and a half in twenty seconds, upside down included";
+    EXPECT_GT(noseFirst, moving * 9 / 10) << "the vehicle drives nose first, not in reverse";
     EXPECT_LT(farthest, 1.0f) << "the body stays on the planet";
     for (const auto& wheel : rover->wheels.wheels) EXPECT_TRUE(wheel->distanceJoint->enabled());
 }

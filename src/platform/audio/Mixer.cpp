@@ -222,6 +222,19 @@ void Mixer::dropFinishedSources() {
     std::erase_if(sources_, [](const Source& source) { return source.destroyed && source.voices.empty(); });
 }
 
+namespace {
+// The frames from the voice's position until it reaches `length` (at least 1):
+// the smallest k with origin + (steps + k) * step >= length.
+std::uint64_t framesToEnd(double origin, std::uint64_t steps, double step, double length) {
+    const double estimate = (length - origin) / step - static_cast<double>(steps);
+    std::uint64_t k = estimate <= 1.0 ? 1 : static_cast<std::uint64_t>(std::ceil(estimate));
+    const auto at = [&](std::uint64_t n) { return origin + static_cast<double>(steps + n) * step; };
+    while (k > 1 && at(k - 1) >= length) --k;
+    while (at(k) < length) ++k;
+    return k;
+}
+}  // namespace
+
 template <bool RENDER>
 void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
     const bool silenced = listenerPaused_ && !source.ignorePause;
@@ -231,28 +244,62 @@ void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
     for (std::size_t start = 0; start < frames && !source.voices.empty(); start += BLOCK) {
         const std::size_t count = std::min(BLOCK, frames - start);
         // The source's level for each frame of the block; a paused listener holds
-        // the source in place once it has faded out.
+        // the source in place once it has faded out. Nothing to work out when
+        // no sample is wanted and the levels have settled.
         std::size_t audible = count;
-        for (std::size_t i = 0; i < count; ++i) {
-            source.pauseGain = approach(source.pauseGain, pauseTarget, rampStep_);
-            if (silenced && source.pauseGain == 0.0f) {
-                audible = i;
-                break;
+        const bool settled = source.pauseGain == pauseTarget && source.gain == source.volume;
+        if (!RENDER && settled) {
+            if (silenced && source.pauseGain == 0.0f) audible = 0;
+        } else {
+            for (std::size_t i = 0; i < count; ++i) {
+                source.pauseGain = approach(source.pauseGain, pauseTarget, rampStep_);
+                if (silenced && source.pauseGain == 0.0f) {
+                    audible = i;
+                    break;
+                }
+                source.gain = approach(source.gain, source.volume, rampStep_);
+                gains[i] = source.gain * source.pauseGain;
             }
-            source.gain = approach(source.gain, source.volume, rampStep_);
-            gains[i] = source.gain * source.pauseGain;
         }
         for (Voice& voice : source.voices) {
             const AudioClip& clip = *voice.clip;
             const bool wrap = voice.own && source.loop;
             const double step = static_cast<double>(source.pitch) * clip.sampleRate() / sampleRate_;
+            if (step != voice.step) {
+                voice.origin = voice.position;
+                voice.steps = 0;
+                voice.step = step;
+            }
             const auto length = static_cast<double>(clip.frames());
+            // The position has reached the end: the clip wraps or is over.
+            const auto reachedEnd = [&] {
+                if (wrap) {
+                    voice.origin = voice.position = std::fmod(voice.position, length);
+                    voice.steps = 0;
+                } else {
+                    voice.fade = 0.0f;  // the clip has ended by itself
+                    voice.stopping = true;
+                }
+            };
             float* frameOut = RENDER ? out + start * CHANNELS : nullptr;
             if constexpr (RENDER) {
                 if (clip.streamed() && !voice.stream) voice.stream = std::make_unique<StreamCursor>(clip);
             }
-            for (std::size_t i = 0; i < audible; ++i) {
-                voice.fade = approach(voice.fade, voice.stopping ? 0.0f : 1.0f, rampStep_);
+            for (std::size_t i = 0; i < audible;) {
+                const float fadeTarget = voice.stopping ? 0.0f : 1.0f;
+                if (!RENDER && voice.fade == fadeTarget) {
+                    if (voice.stopping) break;  // faded out
+                    // Nothing changes but the position: skip to the end of the
+                    // block or of the clip, whichever comes first.
+                    const std::uint64_t toEnd = framesToEnd(voice.origin, voice.steps, step, length);
+                    const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(toEnd, audible - i));
+                    voice.steps += run;
+                    voice.position = voice.origin + static_cast<double>(voice.steps) * step;
+                    i += run;
+                    if (voice.position >= length) reachedEnd();
+                    continue;
+                }
+                voice.fade = approach(voice.fade, fadeTarget, rampStep_);
                 if (voice.stopping && voice.fade == 0.0f) break;
                 if constexpr (RENDER) {
                     float left = 0, right = 0;
@@ -262,15 +309,10 @@ void Mixer::mixSource(Source& source, float* out, std::size_t frames) {
                     frameOut[1] += level * right;
                     frameOut += CHANNELS;
                 }
-                voice.position += step;
-                if (voice.position >= length) {
-                    if (wrap) {
-                        voice.position = std::fmod(voice.position, length);
-                    } else {
-                        voice.fade = 0.0f;  // the clip has ended by itself
-                        voice.stopping = true;
-                    }
-                }
+                ++voice.steps;
+                voice.position = voice.origin + static_cast<double>(voice.steps) * step;
+                ++i;
+                if (voice.position >= length) reachedEnd();
             }
         }
         std::erase_if(source.voices, [](const Voice& voice) { return voice.stopping && voice.fade == 0.0f; });

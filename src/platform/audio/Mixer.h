@@ -81,7 +81,14 @@ public:
 private:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
-        double position = 0;  // frames into the clip
+        // Frames into the clip: origin + steps * step, worked out the same
+        // way frame by frame or many frames at once, so advance() can skip
+        // ahead and still land exactly where mix() does. The origin moves to
+        // the position when the clip wraps or the step (the pitch) changes.
+        double position = 0;
+        double origin = 0;
+        std::uint64_t steps = 0;
+        double step = 0;
         float scale = 1;
         float fade = 0;
         bool own = false;  // the source's clip rather than a one-shot

@@ -14,6 +14,17 @@ const Field* ComponentType::findField(const std::string& fieldName) const {
     return nullptr;
 }
 
+bool ComponentType::learn(std::size_t asked, bool is) const {
+    if (asked >= kinship_.size()) kinship_.resize(asked + 1, UNKNOWN);
+    kinship_[asked] = is ? IS : IS_NOT;
+    return is;
+}
+
+std::size_t detail::newAskedTypeNumber() {
+    static std::size_t next = 0;
+    return next++;
+}
+
 std::string demangledTypeName(const std::type_info& info) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status), std::free);

@@ -33,11 +33,33 @@ struct ComponentType {
     std::vector<Field> fields;
 
     const Field* findField(const std::string& fieldName) const;
+
+    // Whether a component of this type is a T (T itself or derived from it):
+    // what dynamic_cast says, asked once per pair of types and remembered, so
+    // the look-ups of the frame loop compare a byte instead of walking the
+    // class hierarchy.
+    template <typename T>
+    bool is(const Component& component) const;
+
+private:
+    enum Kinship : std::uint8_t { UNKNOWN = 0, IS = 1, IS_NOT = 2 };
+    // By the asked type's number (detail::askedTypeNumber<T>()).
+    mutable std::vector<std::uint8_t> kinship_;
+    bool learn(std::size_t asked, bool is) const;
 };
 
 std::string demangledTypeName(const std::type_info& info);
 
 namespace detail {
+// A dense number for each type that components are asked to be (by
+// GetComponent<T> and the like), given on first use.
+std::size_t newAskedTypeNumber();
+template <typename T>
+std::size_t askedTypeNumber() {
+    static const std::size_t number = newAskedTypeNumber();
+    return number;
+}
+
 template <typename T>
 constexpr bool overridesFixedUpdate() {
     if constexpr (!std::is_base_of_v<Behaviour, T>) {
@@ -108,6 +130,26 @@ ComponentType makeComponentType() {
     return t;
 }
 }  // namespace detail
+
+template <typename T>
+bool ComponentType::is(const Component& component) const {
+    const std::size_t asked = detail::askedTypeNumber<T>();
+    if (asked < kinship_.size() && kinship_[asked] != UNKNOWN) return kinship_[asked] == IS;
+    return learn(asked, dynamic_cast<const T*>(&component) != nullptr);
+}
+
+// `component` as a T (T itself or derived from it), or null; the answer of
+// dynamic_cast, remembered per pair of types (ComponentType::is).
+template <typename T>
+T* componentAs(Component* component) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return component;
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        return component->type().is<T>(*component) ? static_cast<T*>(component) : nullptr;
+    } else {
+        return dynamic_cast<T*>(component);  // an interface beside Component: asked each time
+    }
+}
 
 // The one descriptor of T for the whole program.
 template <typename T>

@@ -75,6 +75,7 @@ Engine::~Engine() {
     routines_.clear();
     pendingDestroy_.clear();
     objects_.clear();
+    foundSystems_.clear();
     systems_.clear();
     scenes_.clear();
     Time::state_ = Time::State{};
@@ -236,11 +237,11 @@ void Engine::refreshComponent(Component& c) {
     const bool want = go.activeInHierarchy_ && c.enabledSelf() && c.awake_;
     if (want && !c.live_) {
         c.live_ = true;
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) schedule(*b);
+        if (auto* b = componentAs<Behaviour>(&c)) schedule(*b);
         guarded(c, "OnEnable", [&] { c.OnEnable(); });
     } else if (!want && c.live_) {
         c.live_ = false;
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) unschedule(*b);
+        if (auto* b = componentAs<Behaviour>(&c)) unschedule(*b);
         guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
 }
@@ -323,7 +324,7 @@ void Engine::destroyTree(GameObject& root) {
             Component& c = *go->components_[i];
             if (!c.live_) continue;
             c.live_ = false;
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) unschedule(*b);
+            if (auto* b = componentAs<Behaviour>(&c)) unschedule(*b);
             guarded(c, "OnDisable", [&] { c.OnDisable(); });
         }
     }
@@ -331,7 +332,7 @@ void Engine::destroyTree(GameObject& root) {
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
             c.destroyed_ = true;
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+            if (auto* b = componentAs<Behaviour>(&c)) {
                 routines_.stopAllOf(b);
                 unschedule(*b);
             }
@@ -371,10 +372,10 @@ void Engine::destroyComponent(Component& c) {
     c.destroyed_ = true;
     if (c.live_) {
         c.live_ = false;
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) unschedule(*b);
+        if (auto* b = componentAs<Behaviour>(&c)) unschedule(*b);
         guarded(c, "OnDisable", [&] { c.OnDisable(); });
     }
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = componentAs<Behaviour>(&c)) {
         routines_.stopAllOf(b);
         unschedule(*b);
     }

@@ -61,12 +61,29 @@ public:
         systems_.push_back(std::move(system));
         return ref;
     }
+    // The first system that is an S, or null. Systems are never taken away
+    // while the engine runs, so a system once found is remembered per type.
     template <typename S>
     S* findSystem() const {
-        for (const auto& s : systems_) {
-            if (auto* found = dynamic_cast<S*>(s.get())) return found;
+        if constexpr (std::is_base_of_v<EngineSystem, S>) {
+            const std::size_t number = detail::askedTypeNumber<S>();
+            if (number < foundSystems_.size() && foundSystems_[number] != nullptr) {
+                return static_cast<S*>(foundSystems_[number]);
+            }
+            for (const auto& s : systems_) {
+                if (auto* found = dynamic_cast<S*>(s.get())) {
+                    if (number >= foundSystems_.size()) foundSystems_.resize(number + 1, nullptr);
+                    foundSystems_[number] = found;
+                    return found;
+                }
+            }
+            return nullptr;
+        } else {
+            for (const auto& s : systems_) {
+                if (auto* found = dynamic_cast<S*>(s.get())) return found;
+            }
+            return nullptr;
         }
-        return nullptr;
     }
     template <typename S>
     S& getOrAddSystem() {
@@ -157,6 +174,8 @@ private:
 
     std::unique_ptr<Clock> clock_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
+    // findSystem's answers, by the asked type's number.
+    mutable std::vector<EngineSystem*> foundSystems_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     bool objectsHaveHoles_ = false;
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -84,7 +84,7 @@ std::vector<Component*> GameObject::components() const {
 std::vector<Behaviour*> GameObject::liveBehaviours() const {
     std::vector<Behaviour*> out;
     for (const auto& c : components_) {
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b != nullptr && b->isActiveAndEnabled()) out.push_back(b);
+        if (auto* b = componentAs<Behaviour>(c.get()); b != nullptr && b->isActiveAndEnabled()) out.push_back(b);
     }
     return out;
 }

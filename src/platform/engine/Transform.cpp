@@ -140,6 +140,7 @@ Vector3 Transform::TransformVector(Vector3 local) const {
 }
 
 void Transform::attachTo(Transform* newParent) {
+    ++hierarchyVersion_;
     if (parent_ != nullptr) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_ != nullptr) parent_->children_.push_back(this);

@@ -91,6 +91,9 @@ public:
     std::uint64_t version() const { return version_; }
     bool hasChanged() const { return hasChanged_; }
     void setHasChanged(bool value) { hasChanged_ = value; }
+    // Bumped by every change of any transform's parent, anywhere: a look-up
+    // up the parents may be remembered while it stays the same.
+    static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
 private:
     friend class GameObject;
@@ -120,6 +123,7 @@ private:
     mutable bool dirty_ = true;
     std::uint64_t version_ = 0;
     bool hasChanged_ = true;
+    static inline std::uint64_t hierarchyVersion_ = 0;
 };
 
 }  // namespace gr

@@ -129,9 +129,11 @@ void GraphicsSystem::render() {
             Log::Error("camera \"" + camera->name() + "\" failed to draw: " + e.what());
         }
     }
-    drawOverCameras.invoke(*device_);
-    for (ScreenOverlay* overlay : ScreenOverlay::all()) {
-        if (overlay->color.a > 0) device_->drawOverlay(overlay->color);
+    if (picturesShown_) {
+        drawOverCameras.invoke(*device_);
+        for (ScreenOverlay* overlay : ScreenOverlay::all()) {
+            if (overlay->color.a > 0) device_->drawOverlay(overlay->color);
+        }
     }
     device_->endFrame();
     updateVisibility(items);
@@ -150,6 +152,8 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
         drawn.push_back(item.renderer);
     }
     stats_.renderersDrawn += static_cast<int>(drawn.size());
+    // Nobody sees the picture: what the camera sees is all that is read.
+    if (!picturesShown_) return;
     // A device that draws nothing needs no order: it is worked out only when asked for.
     if (!device_->isHeadless()) sortForDrawing(drawn);
 

@@ -8,7 +8,11 @@
 // or went out of every camera's view.
 //
 // Without a device it uses the headless one, so tests and headless runs get
-// the same cameras, culling and visibility with no GPU.
+// the same cameras, culling and visibility with no GPU. A run whose pictures
+// nobody sees (a headless game run) turns `setPicturesShown(false)`: each
+// frame then only works out which renderers every camera sees, so the
+// visibility hooks come on the same frames as on screen, and skips the draw
+// order, the post-effects and the overlays.
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,6 +48,12 @@ public:
     RenderDevice& device() { return *device_; }
     void render() override;
 
+    // Whether anyone sees the frames. While not, render() culls for the
+    // visibility hooks only: no draw order, no post-effects, no overlays, no
+    // drawOverCameras. On by default.
+    void setPicturesShown(bool shown) { picturesShown_ = shown; }
+    bool picturesShown() const { return picturesShown_; }
+
     // Raised in every frame after the cameras and before the screen
     // overlays; the interface draws over the game here.
     Event<RenderDevice&> drawOverCameras;
@@ -74,6 +84,7 @@ private:
     const RenderTexture* currentEmission_ = nullptr;
     Rect currentLit_;
     FrameStats stats_;
+    bool picturesShown_ = true;
 };
 
 // Drawing helpers for post-effects.

@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <system_error>
 
@@ -16,6 +19,33 @@ namespace {
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Writes `bytes` as the file at `path`, all or nothing: into a file beside it
+// that replaces it only once every byte is on disk, so no reader ever finds
+// half a picture. A device or pipe is written directly.
+void writeFile(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::error_code ec;
+    const bool direct = std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec);
+    std::filesystem::path target = path;
+    if (!direct) target += ".part";
+    {
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (out) out.close();
+        if (!out) {
+            const std::string why = std::strerror(errno);
+            if (!direct) std::filesystem::remove(target, ec);
+            throw GraphicsError(path.string() + ": cannot write the PNG (" + why + ")");
+        }
+    }
+    if (direct) return;
+    std::filesystem::rename(target, path, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        std::filesystem::remove(target, ec);
+        throw GraphicsError(path.string() + ": cannot write the PNG (" + why + ")");
+    }
+}
 }  // namespace
 
 Image::Image(int width, int height, Color fill)
@@ -51,9 +81,30 @@ void Image::savePng(const std::filesystem::path& path) const {
                                                           width_ * 4, SDL_PIXELFORMAT_RGBA32),
                        &SDL_FreeSurface);
     if (!surface) throw GraphicsError(path.string() + ": cannot make a surface (" + SDL_GetError() + ")");
-    if (IMG_SavePNG(surface.get(), path.string().c_str()) != 0) {
-        throw GraphicsError(path.string() + ": cannot write the PNG (" + IMG_GetError() + ")");
+    // Encoded in memory first: SDL_image's own file writer reports success
+    // even when the disk refuses the bytes, which left cut-off pictures.
+    std::vector<char> png;
+    SDL_RWops* sink = SDL_AllocRW();
+    if (sink == nullptr) throw GraphicsError(path.string() + ": cannot encode the PNG (" + SDL_GetError() + ")");
+    sink->type = SDL_RWOPS_UNKNOWN;
+    sink->hidden.unknown.data1 = &png;
+    sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    sink->write = [](SDL_RWops* rw, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<char>*>(rw->hidden.unknown.data1);
+        const auto* bytes = static_cast<const char*>(data);
+        out->insert(out->end(), bytes, bytes + size * count);
+        return count;
+    };
+    sink->close = [](SDL_RWops* rw) -> int {
+        SDL_FreeRW(rw);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface.get(), sink, 1) != 0) {
+        throw GraphicsError(path.string() + ": cannot encode the PNG (" + IMG_GetError() + ")");
     }
+    writeFile(path, png);
 }
 
 Color Image::getPixel(int x, int y) const {

@@ -196,6 +196,18 @@ Rigidbody2D* Collider2D::findBody() const {
     return nullptr;
 }
 
+Rigidbody2D* Collider2D::attachedBodyNow() {
+    Runtime& rt = *rt_;
+    const std::uint64_t hierarchy = Transform::hierarchyVersion();
+    const std::uint64_t presence = Rigidbody2D::presenceVersion();
+    if (rt.foundAtHierarchy != hierarchy || rt.foundAtPresence != presence) {
+        rt.foundBody = findBody();
+        rt.foundAtHierarchy = hierarchy;
+        rt.foundAtPresence = presence;
+    }
+    return rt.foundBody;
+}
+
 void Collider2D::destroyFixtures() {
     if (rt_->fixtures.empty()) return;
     PhysicsWorld::wakeTouching(*rt_->body);
@@ -218,7 +230,7 @@ void Collider2D::detach() {
 void Collider2D::refresh(bool shapeChanged) {
     PhysicsWorld& world = *rt_->world;
     Transform& t = transform();
-    Rigidbody2D* rb = findBody();
+    Rigidbody2D* rb = attachedBodyNow();
     const bool rebuild = !rt_->built || rb != rt_->attached || rt_->builtAsTrigger != isTrigger_;
     if (rebuild) {
         destroyFixtures();

@@ -114,6 +114,10 @@ private:
         // Collider-local to body-local placement the fixtures were built with.
         float placement[6] = {1, 0, 0, 1, 0, 0};
         std::uint64_t syncedVersion = 0;
+        // The last answer of findBody() and the versions it was found at.
+        Rigidbody2D* foundBody = nullptr;
+        std::uint64_t foundAtHierarchy = ~std::uint64_t{0};
+        std::uint64_t foundAtPresence = ~std::uint64_t{0};
         int layer = 0;
         bool built = false;
         bool builtAsTrigger = false;
@@ -127,6 +131,9 @@ private:
 
     // The nearest live Rigidbody2D on the object or an ancestor.
     Rigidbody2D* findBody() const;
+    // The same, remembered until a parent or a body anywhere changes (the
+    // per-step path of a moved collider).
+    Rigidbody2D* attachedBodyNow();
     // Brings the fixtures up to date with the body, placement and shape;
     // `shapeChanged` forces the shape to be rebuilt even if the placement
     // is the same.

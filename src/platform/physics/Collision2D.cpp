@@ -4,6 +4,7 @@
 
 #include "foundation/Errors.h"
 #include "platform/engine/GameObject.h"
+#include "platform/physics/ContactTracker.h"
 #include "platform/physics/Rigidbody2D.h"
 
 namespace gr {
@@ -14,6 +15,27 @@ Rigidbody2D* bodyOf(const Collider2D* c) { return c != nullptr ? c->attachedRigi
 
 Rigidbody2D* ContactPoint2D::rigidbody() const { return bodyOf(collider()); }
 Rigidbody2D* ContactPoint2D::otherRigidbody() const { return bodyOf(otherCollider()); }
+
+Collision2D::Collision2D(const Collision2D& other)
+    : collider_(other.collider_), otherCollider_(other.otherCollider_), relativeVelocity_(other.relativeVelocity_) {
+    other.ensurePoints();
+    contacts_ = other.contacts_;
+    contactCount_ = other.contactCount_;
+}
+
+Collision2D& Collision2D::operator=(const Collision2D& other) {
+    if (this == &other) return *this;
+    other.ensurePoints();
+    collider_ = other.collider_;
+    otherCollider_ = other.otherCollider_;
+    relativeVelocity_ = other.relativeVelocity_;
+    contacts_ = other.contacts_;
+    contactCount_ = other.contactCount_;
+    pointsFrom_ = nullptr;
+    return *this;
+}
+
+void Collision2D::takePoints() const { pointsFrom_->buildPoints(); }
 
 Rigidbody2D* Collision2D::rigidbody() const { return bodyOf(collider()); }
 Rigidbody2D* Collision2D::otherRigidbody() const { return bodyOf(otherCollider()); }
@@ -29,6 +51,7 @@ Transform* Collision2D::transform() const {
 }
 
 const ContactPoint2D& Collision2D::GetContact(int index) const {
+    ensurePoints();
     if (index < 0 || index >= contactCount_) {
         throw ArgumentOutOfRangeError("contact " + std::to_string(index) + " is out of range for a collision with " +
                                           std::to_string(contactCount_) + " contact points",

@@ -11,7 +11,11 @@
 // Nothing is reported for a collider or body that has been destroyed.
 //
 // A Collision2D may be kept after the hook (it holds weak references); its
-// contacts are a snapshot taken after the step.
+// contacts are a snapshot taken after the step, before any hook of the pair
+// ran. The points are worked out only when a hook first asks for them
+// (contactCount, GetContact, contacts, or a copy of the collision), so hooks
+// that never look at them cost no contact geometry. Ask during the hook or
+// copy the collision there: a reference kept past the hook reads no points.
 #include <array>
 #include <span>
 
@@ -51,10 +55,17 @@ private:
     Ref<Collider2D> otherCollider_;
 };
 
+class ContactTracker;
+
 class Collision2D {
 public:
     // At most this many points are reported per pair and step.
     static constexpr int MAX_CONTACTS = 4;
+
+    Collision2D() = default;
+    // A copy has the points of the original, worked out now if they were not.
+    Collision2D(const Collision2D& other);
+    Collision2D& operator=(const Collision2D& other);
 
     // The collider touched, and its body and object.
     Collider2D* collider() const { return collider_.get(); }
@@ -65,10 +76,14 @@ public:
     Collider2D* otherCollider() const { return otherCollider_.get(); }
     Rigidbody2D* otherRigidbody() const;
 
-    int contactCount() const { return contactCount_; }
+    int contactCount() const {
+        ensurePoints();
+        return contactCount_;
+    }
     // Contact i, 0 <= i < contactCount() (ArgumentOutOfRangeError otherwise).
     const ContactPoint2D& GetContact(int index) const;
     std::span<const ContactPoint2D> contacts() const {
+        ensurePoints();
         return {contacts_.data(), static_cast<std::size_t>(contactCount_)};
     }
     // Velocity of the touched collider's body relative to this side's body;
@@ -78,10 +93,18 @@ public:
 
 private:
     friend class ContactTracker;
+    // Has the tracker fill in the points while they are still to come.
+    void ensurePoints() const {
+        if (pointsFrom_ != nullptr) takePoints();
+    }
+    void takePoints() const;
+
     Ref<Collider2D> collider_;
     Ref<Collider2D> otherCollider_;
-    std::array<ContactPoint2D, MAX_CONTACTS> contacts_{};
-    int contactCount_ = 0;
+    // The tracker that owes this collision its points, or null once they are in.
+    mutable ContactTracker* pointsFrom_ = nullptr;
+    mutable std::array<ContactPoint2D, MAX_CONTACTS> contacts_{};
+    mutable int contactCount_ = 0;
     Vector2 relativeVelocity_;
 };
 

@@ -139,6 +139,9 @@ void ContactTracker::EndContact(b2Contact* contact) {
     Collider2D* b = nullptr;
     const int index = locate(contact, a, b);
     if (index < 0) return;
+    // A hook of the pair being reported may still ask for this contact's
+    // points (a hook of that pair ended it).
+    if (pointsOwed_ && static_cast<std::size_t>(index) == current_) buildPoints();
     Pair& p = pairs_[static_cast<std::size_t>(index)];
     for (int i = 0; i < p.tracked; ++i) {
         if (p.contacts[i] == contact) {
@@ -199,6 +202,12 @@ void ContactTracker::deliver(std::size_t index, Kind kind) {
     snapshotTaken_ = false;
     handlerRan_ = false;
     if (pairGone()) return;
+    deliverSides();
+    dropOwedPoints();
+}
+
+void ContactTracker::deliverSides() {
+    const std::size_t index = current_;
     for (int side = 0; side < 2; ++side) {
         const Pair& p = pairs_[index];
         Collider2D& own = side == 0 ? *p.a : *p.b;
@@ -275,35 +284,55 @@ void ContactTracker::takeSnapshot() {
     sideB_.otherCollider_ = p.b;
     sideB_.relativeVelocity_ = -relative;
 
+    sideA_.contactCount_ = 0;
+    sideB_.contactCount_ = 0;
+    // An exit has no points; the others get theirs when a hook asks.
+    pointsOwed_ = kind_ != Kind::Exit;
+    sideA_.pointsFrom_ = sideB_.pointsFrom_ = pointsOwed_ ? this : nullptr;
+}
+
+// The contact points of the current pair from Box2D's manifolds. Nothing has
+// moved a body or changed a shape since the step (keepPoints sees to that),
+// so they are what they were before the pair's first hook.
+void ContactTracker::buildPoints() {
+    pointsOwed_ = false;
+    sideA_.pointsFrom_ = sideB_.pointsFrom_ = nullptr;
+    const Pair& p = pairs_[current_];
+    const Vector2 relative = sideA_.relativeVelocity_;
     int count = 0;
-    if (kind_ != Kind::Exit) {
-        for (int i = 0; i < p.tracked && count < Collision2D::MAX_CONTACTS; ++i) {
-            b2Contact* contact = p.contacts[i];
-            const b2Manifold* manifold = contact->GetManifold();
-            b2WorldManifold world;
-            contact->GetWorldManifold(&world);
-            // Box2D's normal points from fixture A to B; make it point from a to b.
-            const b2Vec2 n = colliderOf(contact->GetFixtureA()) == p.a.get() ? world.normal : -world.normal;
-            for (int j = 0; j < manifold->pointCount && count < Collision2D::MAX_CONTACTS; ++j, ++count) {
-                ContactPoint2D& ca = sideA_.contacts_[static_cast<std::size_t>(count)];
-                ContactPoint2D& cb = sideB_.contacts_[static_cast<std::size_t>(count)];
-                ca.point = cb.point = fromB2(world.points[j]);
-                ca.separation = cb.separation = world.separations[j];
-                ca.normalImpulse = cb.normalImpulse = manifold->points[j].normalImpulse;
-                ca.tangentImpulse = cb.tangentImpulse = manifold->points[j].tangentImpulse;
-                ca.normal = fromB2(-n);  // from b towards a
-                cb.normal = fromB2(n);
-                ca.relativeVelocity = relative;
-                cb.relativeVelocity = -relative;
-                ca.collider_ = p.b;
-                ca.otherCollider_ = p.a;
-                cb.collider_ = p.a;
-                cb.otherCollider_ = p.b;
-            }
+    for (int i = 0; i < p.tracked && count < Collision2D::MAX_CONTACTS; ++i) {
+        b2Contact* contact = p.contacts[i];
+        const b2Manifold* manifold = contact->GetManifold();
+        b2WorldManifold world;
+        contact->GetWorldManifold(&world);
+        ++manifoldsBuilt_;
+        // Box2D's normal points from fixture A to B; make it point from a to b.
+        const b2Vec2 n = colliderOf(contact->GetFixtureA()) == p.a.get() ? world.normal : -world.normal;
+        for (int j = 0; j < manifold->pointCount && count < Collision2D::MAX_CONTACTS; ++j, ++count) {
+            ContactPoint2D& ca = sideA_.contacts_[static_cast<std::size_t>(count)];
+            ContactPoint2D& cb = sideB_.contacts_[static_cast<std::size_t>(count)];
+            ca.point = cb.point = fromB2(world.points[j]);
+            ca.separation = cb.separation = world.separations[j];
+            ca.normalImpulse = cb.normalImpulse = manifold->points[j].normalImpulse;
+            ca.tangentImpulse = cb.tangentImpulse = manifold->points[j].tangentImpulse;
+            ca.normal = fromB2(-n);  // from b towards a
+            cb.normal = fromB2(n);
+            ca.relativeVelocity = relative;
+            cb.relativeVelocity = -relative;
+            ca.collider_ = p.b;
+            ca.otherCollider_ = p.a;
+            cb.collider_ = p.a;
+            cb.otherCollider_ = p.b;
         }
     }
     sideA_.contactCount_ = count;
     sideB_.contactCount_ = count;
+}
+
+void ContactTracker::dropOwedPoints() {
+    if (!pointsOwed_) return;
+    pointsOwed_ = false;
+    sideA_.pointsFrom_ = sideB_.pointsFrom_ = nullptr;
 }
 
 }  // namespace gr

@@ -7,6 +7,12 @@
 // A pair is two colliders, however many of their shapes touch: it enters
 // when the first shape contact begins and exits when the last one ends. The
 // tables are reused from step to step, so steady play allocates nothing.
+//
+// Contact points are worked out from Box2D's manifolds only when a hook asks
+// for them, once per pair and step. They must read as if taken before any
+// hook of the pair ran, so whatever moves a body or changes a shape while
+// the hooks run calls keepPoints() first; a contact that ends meanwhile
+// hands its points over before it goes.
 #include <box2d/box2d.h>
 
 #include <cstdint>
@@ -35,7 +41,18 @@ public:
     // Touching pairs, including those waiting to report their exit.
     std::size_t pairCount() const { return pairs_.size(); }
 
+    // Works out the points of the pair being reported if a hook may still
+    // ask for them. Call before moving a body or changing a shape; cheap when
+    // nothing is owed.
+    void keepPoints() {
+        if (pointsOwed_) buildPoints();
+    }
+    // Box2D world manifolds worked out so far (one per shape contact whose
+    // points a hook asked for), for tests and benchmarks.
+    std::uint64_t manifoldsBuilt() const { return manifoldsBuilt_; }
+
 private:
+    friend class Collision2D;
     enum class Kind { Enter, Stay, Exit };
 
     struct Pair {
@@ -68,10 +85,15 @@ private:
     void rebuildSlots();
 
     void deliver(std::size_t index, Kind kind);
+    void deliverSides();
     void deliverTo(GameObject& target, bool sideA);
     // True once either side of the current pair has been destroyed.
     bool pairGone() const;
     void takeSnapshot();
+    // Fills both points of view with the current pair's contact points.
+    void buildPoints();
+    // The pair is done: a collision kept by reference reads no points.
+    void dropOwedPoints();
 
     std::vector<Pair> pairs_;
     // Open addressing from a pair's ids to its index in pairs_; -1 is empty.
@@ -82,6 +104,9 @@ private:
     std::size_t current_ = 0;
     Kind kind_ = Kind::Enter;
     bool snapshotTaken_ = false;
+    // The snapshot's contact points are still to be worked out.
+    bool pointsOwed_ = false;
+    std::uint64_t manifoldsBuilt_ = 0;
     // A handler ran for the current pair, so it may have destroyed a side.
     bool handlerRan_ = false;
     Collision2D sideA_;

@@ -191,6 +191,7 @@ void PhysicsWorld::step(float dt) {
 }
 
 void PhysicsWorld::syncTransforms() {
+    contacts_.keepPoints();  // a contact hook may have asked for the sync
     const auto bodyState = [](const Rigidbody2D* rb) { return &*rb->rt_; };
     const auto colliderState = [](const Collider2D* c) { return &*c->rt_; };
     walkPrefetched(
@@ -236,6 +237,7 @@ void PhysicsWorld::checkCollider(Collider2D& collider) {
 }
 
 void PhysicsWorld::flushPending() {
+    contacts_.keepPoints();
     for (std::size_t i = 0; i < dirtyColliders_.size(); ++i) {
         Collider2D* c = dirtyColliders_[i];
         if (c == nullptr) continue;

@@ -75,6 +75,9 @@ public:
 
     // Contacts being tracked, for tests.
     const ContactTracker& contacts() const { return contacts_; }
+    // Call before moving a body outside the sync, so the contact hooks still
+    // running see the points the step left (ContactTracker::keepPoints).
+    void keepContactPoints() { contacts_.keepPoints(); }
     std::size_t liveBodyCount() const { return bodies_.size(); }
 
     // Bookkeeping called by the components.

@@ -35,7 +35,7 @@ b2BodyType toB2(RigidbodyType2D type) {
 
 }  // namespace
 
-Rigidbody2D::~Rigidbody2D() = default;
+Rigidbody2D::~Rigidbody2D() { ++presenceVersion_; }
 
 void FieldCodec<RigidbodyType2D>::read(const nlohmann::json& j, RigidbodyType2D& out, TemplateReadContext& ctx) {
     static constexpr const char* NAMES[] = {"Dynamic", "Kinematic", "Static"};
@@ -75,6 +75,7 @@ std::vector<Field> Rigidbody2D::fields() {
 // ---------------------------------------------------------------- lifecycle
 
 void Rigidbody2D::OnEnable() {
+    ++presenceVersion_;
     if (gameObject().GetComponent<Rigidbody2D>() != this) {
         rt_->duplicate = true;
         Log::Warning("\"" + name() + "\" has more than one Rigidbody2D; the extra one does nothing");
@@ -91,6 +92,7 @@ void Rigidbody2D::OnEnable() {
         // The object may have moved while it was inactive.
         const Vector3 p = transform().position();
         b2Body* b = rt_->body;
+        world.keepContactPoints();
         b->SetTransform(toB2(p), detail::nearestEquivalentAngle(b->GetAngle(), toRadians(transform().eulerZ())));
         recordTransform();
     }
@@ -103,12 +105,14 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
+    ++presenceVersion_;
     if (rt_->duplicate || rt_->body == nullptr) return;
     applyEnabled();
     rt_->world->removeBody(*this);
 }
 
 void Rigidbody2D::OnDestroy() {
+    ++presenceVersion_;
     if (rt_->duplicate || rt_->body == nullptr) return;
     PhysicsWorld& world = *rt_->world;
     releaseJoints();
@@ -116,6 +120,7 @@ void Rigidbody2D::OnDestroy() {
     if (rt_->index >= 0) world.removeBody(*this);
     world.box2d().DestroyBody(rt_->body);
     rt_->body = nullptr;
+    ++presenceVersion_;
 }
 
 void Rigidbody2D::createBody() {
@@ -132,6 +137,7 @@ void Rigidbody2D::createBody() {
     def.enabled = false;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(this);
     rt_->body = rt_->world->box2d().CreateBody(&def);
+    ++presenceVersion_;
     applyMass();
     recordTransform();
 }
@@ -215,6 +221,7 @@ void Rigidbody2D::applyMass() {
 
 void Rigidbody2D::moveBody(const b2Vec2& position, float radians) {
     b2Body* b = rt_->body;
+    rt_->world->keepContactPoints();
     if (b->GetType() != b2_staticBody) {
         b->SetTransform(position, radians);
         b->SetAwake(true);

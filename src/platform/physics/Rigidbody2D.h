@@ -104,6 +104,11 @@ public:
     // gravityScale.
     static std::vector<Field> fields();
 
+    // Bumped whenever any Rigidbody2D is enabled, disabled, gets its Box2D
+    // body or goes: a collider's search for its body is remembered while this
+    // and Transform::hierarchyVersion() stay the same.
+    static std::uint64_t presenceVersion() { return presenceVersion_; }
+
 private:
     friend class PhysicsWorld;
     friend class Collider2D;
@@ -149,6 +154,7 @@ private:
     Vector2 velocity_;
     float angularVelocity_ = 0.0f;
     InstanceState<Runtime> rt_;
+    static inline std::uint64_t presenceVersion_ = 0;
 };
 
 GR_COMPONENT(Rigidbody2D, "Rigidbody2D");

@@ -264,12 +264,9 @@ TEST(MixerTest, AdvancingWithoutOutputKeepsTheStateMixingWouldReach) {
     }
     // Each step: frames to run, then a change made to both mixers.
     const std::vector<std::pair<std::size_t, std::function<void(Mixer&)>>> steps = {
-        {100, [&](Mixer& m) { m.setVolume(sources[0], 0.2f); }},
-        {1234, [&](Mixer& m) { m.setListenerPaused(true); }},
-        {2000, [&](Mixer& m) { m.setListenerPaused(false); }},
-        {777, [&](Mixer& m) { m.stop(sources[2]); }},
-        {5000, [&](Mixer& m) { m.destroySource(sources[0]); }},
-        {RAMP_FRAMES, [](Mixer&) {}},
+        {100, [&](Mixer& m) { m.setVolume(sources[0], 0.2f); }}, {1234, [&](Mixer& m) { m.setListenerPaused(true); }},
+        {2000, [&](Mixer& m) { m.setListenerPaused(false); }},   {777, [&](Mixer& m) { m.stop(sources[2]); }},
+        {5000, [&](Mixer& m) { m.destroySource(sources[0]); }},  {RAMP_FRAMES, [](Mixer&) {}},
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto& [frames, change] = steps[i];
@@ -291,6 +288,53 @@ TEST(MixerTest, AdvancingWithoutOutputKeepsTheStateMixingWouldReach) {
     mixed.play(sources[2]);
     advanced.play(sources[2]);
     EXPECT_EQ(render(advanced, 2000), render(mixed, 2000));
+}
+
+// Advancing many frames at once (a headless run's frame of 735, a whole
+// second) skips over settled stretches and still lands where mixing them
+// frame by frame does: short clips wrapping many times at odd pitches, a clip
+// ending inside a piece, a pitch changed midway, the listener paused.
+TEST(MixerTest, LongAdvancesLandWhereMixingDoes) {
+    struct Case {
+        const char* name;
+        std::size_t clipFrames;
+        float pitch;
+        bool loop;
+        std::vector<std::size_t> pieces;
+    };
+    const Case cases[] = {
+        {"a short loop wrapping often", 37, 1.37f, true, {735, 735, 44100, 1, 999}},
+        {"a long loop at a slow pitch", 52000, 0.61f, true, {44100, 44100, 44100}},
+        {"a clip ending inside a piece", 5000, 1.9f, false, {735, 10000, 735}},
+        {"a whole second at once", 441, 3.3f, true, {44100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto clip = rampClip(c.clipFrames);
+        Mixer mixed(RATE), advanced(RATE);
+        Mixer::SourceId id = 0;
+        for (Mixer* mixer : {&mixed, &advanced}) {
+            id = mixer->createSource();
+            mixer->setClip(id, clip);
+            mixer->setLoop(id, c.loop);
+            mixer->setPitch(id, c.pitch);
+            mixer->play(id);
+        }
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            render(mixed, c.pieces[i]);
+            advanced.advance(c.pieces[i]);
+            EXPECT_EQ(advanced.time(id), mixed.time(id)) << "piece " << i;
+            EXPECT_EQ(advanced.isPlaying(id), mixed.isPlaying(id)) << "piece " << i;
+            EXPECT_EQ(advanced.voiceCount(id), mixed.voiceCount(id)) << "piece " << i;
+            // Changes between pieces: a new pitch, then the listener paused and back.
+            for (Mixer* mixer : {&mixed, &advanced}) {
+                if (i == 0) mixer->setPitch(id, c.pitch * 0.77f);
+                if (i == 1) mixer->setListenerPaused(true);
+                if (i == 2) mixer->setListenerPaused(false);
+            }
+        }
+        EXPECT_EQ(render(advanced, 2000), render(mixed, 2000));
+    }
 }
 
 TEST(MixerTest, PitchIsKeptInItsRange) {

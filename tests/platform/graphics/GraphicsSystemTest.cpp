@@ -5,10 +5,12 @@
 
 #include "GraphicsTestSupport.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Time.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/GraphicsSystem.h"
 #include "platform/graphics/HeadlessRenderDevice.h"
 #include "platform/graphics/LineRenderer.h"
+#include "platform/graphics/PostEffect.h"
 
 namespace gr {
 namespace {
@@ -119,6 +121,79 @@ TEST_F(GraphicsSystemTest, VisibilityHooksFollowTheObjectInAndOutOfView) {
     camera->setEnabled(false);
     engine.tick();
     EXPECT_EQ(probe->becameInvisible, 3);
+}
+
+// Writes down every visibility hook its object gets, with the frame.
+class VisibilityLog : public Behaviour {
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnBecameVisible() override { log->push_back(std::to_string(Time::frameCount()) + " " + name() + " in"); }
+    void OnBecameInvisible() override { log->push_back(std::to_string(Time::frameCount()) + " " + name() + " out"); }
+};
+
+// Counts the frames it runs on.
+class CountingEffect : public PostEffect {
+public:
+    int runs = 0;
+    void OnRenderImage(RenderTexture& source, RenderTexture& destination) override {
+        ++runs;
+        Graphics::Blit(source, destination);
+    }
+};
+
+// A run nobody watches gets the same visibility hooks on the same frames as
+// one that shows its pictures, across two cameras (one on a layer mask, one
+// with a post-effect), and runs no post-effect and no drawing over the cameras.
+TEST(GraphicsSystemUnseenTest, VisibilityHooksMatchAShownRunAndNoPostEffectRuns) {
+    const auto play = [](bool shown, int& effectRuns, int& overDraws) {
+        std::vector<std::string> log;
+        Engine engine;
+        auto& graphics = engine.addSystem<GraphicsSystem>(std::make_unique<HeadlessRenderDevice>(400, 300));
+        graphics.setPicturesShown(shown);
+        const Subscription over = graphics.drawOverCameras.subscribe([&](RenderDevice&) { ++overDraws; });
+        GameObject* main = GameObject::Create("Main");
+        main->transform().setPosition({0, 0, -10});
+        main->AddComponent<Camera>()->orthographicSize = 3;  // 8 x 6 units around the origin
+        auto* effect = main->AddComponent<CountingEffect>();
+        GameObject* side = GameObject::Create("Side");
+        side->transform().setPosition({20, 0, -10});
+        auto* sideCamera = side->AddComponent<Camera>();
+        sideCamera->orthographicSize = 3;
+        sideCamera->rect = {0.75f, 0.75f, 0.25f, 0.25f};
+        sideCamera->cullingMask = 1u << 3;  // sees only layer 3
+        const auto sprite = test::flatSprite("box");
+        std::vector<SpriteRenderer*> renderers;
+        for (int i = 0; i < 3; ++i) {
+            SpriteRenderer& r = showSprite(*sprite, {0, 0, 0}, "r" + std::to_string(i));
+            r.gameObject().AddComponent<VisibilityLog>()->log = &log;
+            renderers.push_back(&r);
+        }
+        renderers[1]->gameObject().setLayer(3);
+        // Frame by frame: the first sweeps from the main view past the side
+        // camera's (seen only by main), the second (layer 3) goes the same
+        // way and stays seen by the side camera, the third is switched off and on.
+        for (int frame = 0; frame < 40; ++frame) {
+            const float x = -6.0f + static_cast<float>(frame);
+            renderers[0]->transform().setPosition({x, 0, 0});
+            renderers[1]->transform().setPosition({x, 0.5f, 0});
+            if (frame == 10) renderers[2]->setEnabled(false);
+            if (frame == 15) renderers[2]->setEnabled(true);
+            engine.tick();
+        }
+        effectRuns = effect->runs;
+        return log;
+    };
+    int shownRuns = 0, shownOver = 0, unseenRuns = 0, unseenOver = 0;
+    const std::vector<std::string> shown = play(true, shownRuns, shownOver);
+    const std::vector<std::string> unseen = play(false, unseenRuns, unseenOver);
+    EXPECT_EQ(unseen, shown);
+    // The first leaves for good; the second leaves the main view, comes into the side one and
+    // leaves it again; the third goes out and in with its switch.
+    EXPECT_EQ(shown.size(), 9u);
+    EXPECT_EQ(shownRuns, 40);
+    EXPECT_EQ(shownOver, 40);
+    EXPECT_EQ(unseenRuns, 0);
+    EXPECT_EQ(unseenOver, 0);
 }
 
 TEST_F(GraphicsSystemTest, LineBoundsCoverItsPointsInWorldOrLocalSpace) {

@@ -130,6 +130,38 @@ TEST_F(Collider2DTest, ABodyAddedLaterTakesOverTheCollidersBelowIt) {
     EXPECT_TRUE(hitAt(left));
 }
 
+// A collider follows whichever body is its nearest live one as parents and
+// bodies change between steps: moved under another body, its body switched
+// off and on, a body of its own added and taken away.
+TEST_F(Collider2DTest, AColliderMovedAmongBodiesBelongsToTheNearestLiveOne) {
+    GameObject& left = object("Left", {-5.0f, 0.0f});
+    Rigidbody2D& leftBody = body(left);
+    GameObject& right = object("Right", {5.0f, 0.0f});
+    Rigidbody2D& rightBody = body(right);
+    GameObject& fin = left.CreateChild("Fin");
+    CircleCollider2D& finShape = circle(fin, 0.5f);
+    steps(1);
+    EXPECT_EQ(finShape.attachedRigidbody(), &leftBody);
+
+    fin.transform().SetParent(&right.transform(), false);
+    steps(1);
+    EXPECT_EQ(finShape.attachedRigidbody(), &rightBody);
+    EXPECT_TRUE(hitAt(rightBody.position()));
+
+    right.SetActive(false);
+    right.SetActive(true);
+    steps(1);
+    EXPECT_EQ(finShape.attachedRigidbody(), &rightBody);
+
+    Rigidbody2D& own = body(fin);
+    steps(1);
+    EXPECT_EQ(finShape.attachedRigidbody(), &own);
+    Object::Destroy(&own);
+    steps(2);
+    EXPECT_EQ(finShape.attachedRigidbody(), &rightBody);
+    EXPECT_EQ(finShape.shapeCount(), 1);
+}
+
 TEST_F(Collider2DTest, PolygonsSplitIntoPiecesBox2DAccepts) {
     // An L: concave, so it becomes triangles; the notch stays empty.
     GameObject& l = object("L");

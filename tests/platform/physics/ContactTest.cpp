@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "PhysicsTestSupport.h"
 #include "foundation/Errors.h"
 #include "platform/engine/Instantiate.h"
@@ -228,6 +230,170 @@ TEST_F(ContactTest, AThrowingHandlerIsLoggedAndTheOthersStillHear) {
     EXPECT_TRUE(logs.contains("bad handler"));
     EXPECT_EQ(ballLog->folded(), (Events{"enter Floor", "stay Floor"}));
     EXPECT_EQ(floorLog->folded(), (Events{"enter Ball", "stay Ball"}));
+}
+
+// ---------------------------------------------------------------- contact points
+
+// Reads the points of every contact it hears, during the hook.
+class PointReader : public Behaviour {
+public:
+    struct Reading {
+        std::string kind;
+        std::vector<ContactPoint2D> points;
+    };
+    std::vector<Reading> readings;
+    std::vector<std::string>* order = nullptr;
+
+    void OnCollisionEnter2D(const Collision2D& c) override { read("enter", c); }
+    void OnCollisionStay2D(const Collision2D& c) override { read("stay", c); }
+    void OnCollisionExit2D(const Collision2D& c) override { read("exit", c); }
+
+private:
+    void read(const char* kind, const Collision2D& c) {
+        if (order != nullptr) order->push_back("read");
+        Reading r{kind, {}};
+        for (int i = 0; i < c.contactCount(); ++i) r.points.push_back(c.GetContact(i));
+        EXPECT_EQ(c.contacts().size(), r.points.size());
+        readings.push_back(std::move(r));
+    }
+};
+
+// Hears every contact and looks only at what it touched, as most of the
+// game's hooks do.
+class ColliderOnlyHooks : public Behaviour {
+public:
+    int heard = 0;
+    void OnCollisionEnter2D(const Collision2D& c) override { note(c); }
+    void OnCollisionStay2D(const Collision2D& c) override { note(c); }
+    void OnCollisionExit2D(const Collision2D& c) override { note(c); }
+
+private:
+    void note(const Collision2D& c) { heard += c.gameObject() != nullptr && c.relativeVelocity().y <= 100.0f ? 1 : 0; }
+};
+
+std::uint64_t manifoldsBuilt() { return PhysicsWorld::current().contacts().manifoldsBuilt(); }
+
+// Two points under the bottom corners of a unit box resting on a floor whose
+// top is at y = 0.5, the floor's normal pointing up at the box.
+void expectRestingOnTheFloor(const std::vector<ContactPoint2D>& points, float boxX) {
+    ASSERT_EQ(points.size(), 2u);
+    float xs[2] = {points[0].point.x, points[1].point.x};
+    std::sort(std::begin(xs), std::end(xs));
+    // Box2D may clip the points up to its polygon skin (0.02) beyond a corner.
+    EXPECT_NEAR(xs[0], boxX - 0.5f, 0.025f);
+    EXPECT_NEAR(xs[1], boxX + 0.5f, 0.025f);
+    for (const ContactPoint2D& p : points) {
+        EXPECT_NEAR(p.point.y, 0.5f, 0.02f);
+        EXPECT_NEAR(p.normal.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(p.normal.y, 1.0f, 1e-4f);
+        EXPECT_LT(p.separation, 0.01f);
+        EXPECT_GT(p.separation, -0.02f);
+        EXPECT_GE(p.normalImpulse, 0.0f);
+    }
+}
+
+TEST_F(ContactTest, AHookThatAsksForPointsGetsThemInTheFirstStepAndInLaterOnes) {
+    GameObject& ground = staticFloor("Ground", 6.0f);
+    auto* groundReader = ground.AddComponent<PointReader>();
+    GameObject& crate = object("Box", {1.0f, 1.05f});
+    body(crate);
+    box(crate, {1.0f, 1.0f});
+    auto* reader = crate.AddComponent<PointReader>();
+
+    steps(40);
+    ASSERT_GE(reader->readings.size(), 10u);
+    EXPECT_EQ(reader->readings.front().kind, "enter");
+    expectRestingOnTheFloor(reader->readings.front().points, 1.0f);
+    expectRestingOnTheFloor(reader->readings[1].points, 1.0f);
+    expectRestingOnTheFloor(reader->readings.back().points, 1.0f);
+    EXPECT_EQ(reader->readings.back().kind, "stay");
+    // The floor's side: the same points, the normal turned round.
+    ASSERT_EQ(groundReader->readings.size(), reader->readings.size());
+    const auto& mine = reader->readings.back().points;
+    const auto& theirs = groundReader->readings.back().points;
+    ASSERT_EQ(theirs.size(), mine.size());
+    for (std::size_t i = 0; i < mine.size(); ++i) {
+        EXPECT_EQ(theirs[i].point, mine[i].point);
+        EXPECT_EQ(theirs[i].normal, -mine[i].normal);
+    }
+    // One shape contact: one manifold a step, however many hooks ask.
+    const std::uint64_t before = manifoldsBuilt();
+    steps(5);
+    EXPECT_EQ(manifoldsBuilt() - before, 5u);
+    // Parting: an exit has no points.
+    crate.transform().setPosition({1.0f, 8.0f});
+    steps(1);
+    EXPECT_EQ(reader->readings.back().kind, "exit");
+    EXPECT_TRUE(reader->readings.back().points.empty());
+}
+
+TEST_F(ContactTest, HooksThatNeverAskForPointsCostNoManifold) {
+    GameObject& ground = staticFloor("Ground", 6.0f);
+    auto* groundHooks = ground.AddComponent<ColliderOnlyHooks>();
+    GameObject& crate = object("Box", {0.0f, 1.5f});
+    body(crate);
+    box(crate, {1.0f, 1.0f});
+    auto* hooks = crate.AddComponent<ColliderOnlyHooks>();
+    steps(40);
+    crate.transform().setPosition({0.0f, 8.0f});
+    steps(1);
+    EXPECT_GT(hooks->heard, 10);  // enter, stays and the exit
+    EXPECT_EQ(groundHooks->heard, hooks->heard);
+    EXPECT_EQ(manifoldsBuilt(), 0u);
+}
+
+// In the stay of the chosen step, before the other side's hooks run, moves
+// or ends what the pair is made of.
+class Meddler : public Behaviour {
+public:
+    enum class Mode { MoveBody, MoveTransformAndSync, DisableCollider };
+    Mode mode = Mode::MoveBody;
+    bool armed = false;
+    std::vector<std::string>* order = nullptr;
+    void OnCollisionStay2D(const Collision2D& c) override {
+        if (!armed) return;
+        armed = false;
+        if (order != nullptr) order->push_back("meddle");
+        Collider2D* own = c.otherCollider();
+        switch (mode) {
+            case Mode::MoveBody:
+                own->attachedRigidbody()->setPosition({0.0f, -3.0f});
+                break;
+            case Mode::MoveTransformAndSync:
+                own->transform().setPosition({0.0f, -3.0f});
+                Physics2D::SyncTransforms();
+                break;
+            case Mode::DisableCollider:  // ends the contact at once
+                own->setEnabled(false);
+                break;
+        }
+    }
+};
+
+TEST_F(ContactTest, PointsAskedForAfterAnotherHookMovedOrEndedThePairAreTheStepsOwn) {
+    for (const Meddler::Mode mode :
+         {Meddler::Mode::MoveBody, Meddler::Mode::MoveTransformAndSync, Meddler::Mode::DisableCollider}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        // Made first, so its hooks run first.
+        GameObject& ground = staticFloor("Ground", 6.0f);
+        body(ground, RigidbodyType2D::Static);
+        std::vector<std::string> order;
+        auto* meddler = ground.AddComponent<Meddler>();
+        meddler->mode = mode;
+        meddler->order = &order;
+        GameObject& crate = object("Box", {-1.0f, 1.05f});
+        body(crate);
+        box(crate, {1.0f, 1.0f});
+        auto* reader = crate.AddComponent<PointReader>();
+        reader->order = &order;
+        steps(30);
+        order.clear();
+        meddler->armed = true;
+        steps(1);
+        ASSERT_EQ(order, (std::vector<std::string>{"meddle", "read"}));
+        expectRestingOnTheFloor(reader->readings.back().points, crate.transform().position().x);
+        for (GameObject* go : engine.allObjects()) Object::DestroyImmediate(go);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ std::uint64_t nextGeneration = 0;
 // The shaders the device itself draws with.
 constexpr const char* BLIT_SHADER = "blit";
 constexpr const char* OVERLAY_SHADER = "overlay";
-constexpr const char* GLOW_DOWNSAMPLE_SHADER = "glow-downsample";
 constexpr const char* GLOW_BLUR_SHADER = "glow-blur";
 constexpr const char* GLOW_COMPOSITE_SHADER = "glow-composite";
 
@@ -149,6 +148,22 @@ void setBlend(BlendMode mode) {
     }
 }
 
+// Weights of a Gaussian blur `taps` pixels to each side (the centre first),
+// summing to 1 over both sides; as many as the blur shader takes.
+std::vector<float> blurWeights(int taps) {
+    constexpr int MOST = 32;
+    taps = std::clamp(taps, 0, MOST);
+    const float sigma = std::max(1.0f, static_cast<float>(taps) * 0.5f);
+    std::vector<float> weights(static_cast<std::size_t>(taps) + 1);
+    float total = 0;
+    for (int i = 0; i <= taps; ++i) {
+        weights[static_cast<std::size_t>(i)] = std::exp(-static_cast<float>(i * i) / (2 * sigma * sigma));
+        total += (i == 0 ? 1.0f : 2.0f) * weights[static_cast<std::size_t>(i)];
+    }
+    for (float& v : weights) v /= total;
+    return weights;
+}
+
 // Keeps the bound framebuffer, viewport and scissor across work that needs
 // to bind its own (making a render target on first use).
 class TargetStateGuard {
@@ -188,7 +203,7 @@ struct GlRenderDevice::State {
     GLuint indexBuffer = 0;
     GLuint emptyVao = 0;             // full-screen passes make their triangle from gl_VertexID
     GLuint emissionFramebuffer = 0;  // draws the glow sources into a light target
-    std::shared_ptr<const Shader> blit, overlay, glowDownsample, glowBlur, glowComposite;
+    std::shared_ptr<const Shader> blit, overlay, glowBlur, glowComposite;
     std::unique_ptr<RenderTexture> screen;  // what the frame is drawn into
     std::unordered_set<const Texture*> reportedFailures;
 
@@ -415,7 +430,6 @@ GlRenderDevice::GlRenderDevice(Window& window, const ShaderLibrary& shaders)
     };
     s_->blit = need(BLIT_SHADER);
     s_->overlay = need(OVERLAY_SHADER);
-    s_->glowDownsample = need(GLOW_DOWNSAMPLE_SHADER);
     s_->glowBlur = need(GLOW_BLUR_SHADER);
     s_->glowComposite = need(GLOW_COMPOSITE_SHADER);
     for (const std::string& name : shaders.shaderNames()) {
@@ -554,7 +568,7 @@ void GlRenderDevice::glow(const RenderTexture& emission, RenderTexture& target, 
     const int pictureHeight = std::max(1, static_cast<int>(std::lround(viewport.height)));
     const int w = std::max(1, (pictureWidth + factor - 1) / factor);
     const int h = std::max(1, (pictureHeight + factor - 1) / factor);
-    const int taps = std::max(0, settings.taps);
+    const int taps = std::clamp(settings.taps, 0, 32);
     // The halo reaches the blur's taps beyond the light (and a pixel more for
     // the averaging and the filtering); everything outside stays dark, so
     // every pass works on that part only. Around it, as far as a pass reads,
@@ -573,42 +587,40 @@ void GlRenderDevice::glow(const RenderTexture& emission, RenderTexture& target, 
     RenderTexture* a = RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf);
     RenderTexture* b = RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf);
     glDisable(GL_BLEND);
-    const GLfloat none[4] = {0, 0, 0, 0};
-    for (RenderTexture* buffer : {a, b}) {
-        s_->bindTarget(buffer, State::whole(*buffer));
+    // Each buffer is cleared around the halo as it is drawn into (a change
+    // of target costs the driver more than the clear).
+    const auto bindCleared = [&](RenderTexture& buffer) {
+        s_->bindTarget(&buffer, State::whole(buffer));
         scissor(cx, cy);
+        const GLfloat none[4] = {0, 0, 0, 0};
         glClearBufferfv(GL_COLOR, 0, none);
-    }
+        scissor(rx, ry);
+    };
 
-    // 1. Shrink the glow sources, averaging the pixels each buffer pixel covers.
-    s_->bindTarget(a, State::whole(*a));
-    scissor(rx, ry);
-    GlProgram& down = s_->program(*s_->glowDownsample);
-    if (!down.failed) {
-        glUseProgram(down.program);
-        glUniform1f(glGetUniformLocation(down.program, "u_factor"),
-                    static_cast<float>(emission.width()) / static_cast<float>(w));
-    }
-    s_->fullScreenPass(*s_->glowDownsample, nullptr, emission);
-
-    // 2. Blur across, then down.
+    // 1. Blur across, straight from the light target (which also shrinks it
+    // to the buffer: see glow-blur.frag), then down. Sprites store a quarter
+    // of their light, which the first pass makes whole again.
     GlProgram& blur = s_->program(*s_->glowBlur);
     const GLint direction = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_direction");
     const GLint tapsAt = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_taps");
-    auto blurPass = [&](const RenderTexture& from, RenderTexture& to, float dx, float dy) {
-        s_->bindTarget(&to, State::whole(to));
-        scissor(rx, ry);
+    const GLint weightsAt = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_weights");
+    const std::vector<float> weights = blurWeights(taps);
+    auto blurPass = [&](const RenderTexture& from, RenderTexture& to, float dx, float dy, float gain) {
+        bindCleared(to);
         if (!blur.failed) {
             glUseProgram(blur.program);
             glUniform2f(direction, dx, dy);
-            glUniform1i(tapsAt, settings.taps);
+            glUniform1i(tapsAt, taps);
+            std::vector<float> scaled = weights;
+            for (float& v : scaled) v *= gain;
+            glUniform1fv(weightsAt, static_cast<GLsizei>(scaled.size()), scaled.data());
         }
         s_->fullScreenPass(*s_->glowBlur, nullptr, from);
     };
-    blurPass(*a, *b, 1.0f / static_cast<float>(w), 0.0f);
-    blurPass(*b, *a, 0.0f, 1.0f / static_cast<float>(h));
+    blurPass(emission, *b, 1.0f / static_cast<float>(w), 0.0f, 4.0f);
+    blurPass(*b, *a, 0.0f, 1.0f / static_cast<float>(h), 1.0f);
 
-    // 3. The halo added over the picture as light, where it reaches.
+    // 2. The halo added over the picture as light, where it reaches.
     s_->bindTarget(&target, viewport);
     const float scaleX = viewport.width / static_cast<float>(w), scaleY = viewport.height / static_cast<float>(h);
     const int x0 = std::max(static_cast<int>(std::floor(viewport.x + static_cast<float>(rx[0]) * scaleX)),

@@ -1,5 +1,6 @@
 // Enemy ships: one decision of a ship's agent (its observations with five
-// obstacle rays, the steering controller, the action) in a small scene, and
+// obstacle rays, the shipped policy network or the steering controller, the
+// action) in a small scene, and
 // a whole headless minute of level 12 with its three ships through the
 // game's own start-up and frame loop, the vehicle parked at the start
 // (ships fly, attack it and fire). Content comes from build/content, or from
@@ -15,11 +16,14 @@
 
 #include "app/CommandLine.h"
 #include "app/GameApp.h"
+#include "content/Content.h"
+#include "content/ContentLoader.h"
 #include "enemies/EnemyAgent.h"
 #include "enemies/EnemyBrains.h"
 #include "enemies/EnemyTemplates.h"
 #include "enemies/SpaceShip.h"
 #include "level/Layers.h"
+#include "platform/agents/PolicyRunner.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Time.h"
@@ -43,7 +47,16 @@ fs::path contentRoot() {
     return fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "content";
 }
 
-// One agent decision: rays against a few planets, the controller, the action.
+// The shipped enemy policy as a decision maker; null when the content has none.
+std::shared_ptr<gr::IDecisionMaker> shippedPolicy() {
+    const gr::ContentLoadResult loaded = gr::loadContentDirectory(contentRoot());
+    if (!loaded.content) return nullptr;
+    const auto policy = loaded.content->policy("enemy-ship");
+    return policy ? std::make_shared<gr::PolicyRunner>(policy) : nullptr;
+}
+
+// One agent decision: rays against a few planets, the decision maker (the
+// shipped policy with argument 1, the steering controller with 0), the action.
 void AgentDecision(benchmark::State& state) {
     gr::Engine engine;
     gr::Physics2D::setGravity({0, 0});
@@ -67,7 +80,16 @@ void AgentDecision(benchmark::State& state) {
         agent->Sensors.push_back({&ray.transform(), 0.5f});
     }
     agent->observationSize = gr::EnemyAgent::DIAMOND_OBSERVATIONS + static_cast<int>(agent->Sensors.size());
-    agent->setDecisionMaker(gr::EnemyBrains::Create(*agent));
+    if (state.range(0) == 1) {
+        std::shared_ptr<gr::IDecisionMaker> policy = shippedPolicy();
+        if (!policy) {
+            state.SkipWithError("no policies/enemy-ship.json in the content");
+            return;
+        }
+        agent->setDecisionMaker(std::move(policy));
+    } else {
+        agent->setDecisionMaker(gr::EnemyBrains::Create(*agent));  // no policy source here: the controller
+    }
     engine.tick(gr::Time::fixedDeltaTime());
     agent->RequestDecision();  // buffers made once
 
@@ -79,7 +101,7 @@ void AgentDecision(benchmark::State& state) {
     state.counters["allocs_per_decision"] =
         static_cast<double>(gr::bench::allocationCount() - before) / static_cast<double>(state.iterations());
 }
-BENCHMARK(AgentDecision);
+BENCHMARK(AgentDecision)->ArgName("policy")->Arg(0)->Arg(1);
 
 // Level 12 for a minute of play: the preview is skipped, the vehicle stays
 // parked, and the ships do what they do.

@@ -40,8 +40,9 @@ constexpr int SCALES[] = {1, 2, 4, 8, 16};
 // The lists of placements that are copied into every tile.
 constexpr const char* PLACEMENTS[] = {"planets",      "coins",     "jumpBoosts", "nitroBoosts", "rocketsBoosts",
                                       "shieldBoosts", "gasBoosts", "blackholes", "asteroids",   "diamonds"};
-// Room left between tiles beyond the farthest placement (world units).
-constexpr double TILE_MARGIN = 20.0;
+// Room left between tiles beyond the farthest placement (world units): far
+// enough that the other tiles' planets barely bend the drive in the first.
+constexpr double TILE_MARGIN = 100.0;
 
 std::string levelFileName() {
     std::ostringstream name;
@@ -103,6 +104,7 @@ int makeScaledContent(const fs::path& content, const fs::path& out, int scale) {
 struct Measured {
     int placements = 0;
     double msPerGameSecond = 0;  // CPU time while driving
+    double drivingSeconds = 0;   // of game time, per run
 };
 std::map<int, Measured> measured;
 
@@ -138,17 +140,15 @@ void ScaledLevel(benchmark::State& state) {
         });
     if (perRun <= 0 || costs.empty()) return;
     const double cost = gr::bench::median(costs);
-    measured[scale] = {placements, cost};
+    measured[scale] = {placements, cost, clock.drivingUnscaled / static_cast<double>(state.iterations())};
     state.counters["placements"] = placements;
     state.counters["ms_per_game_s"] = cost;
     state.counters["driving_s"] = clock.drivingUnscaled / static_cast<double>(state.iterations());
 }
 BENCHMARK(ScaledLevel)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
-    ->Arg(16)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const int scale : SCALES) b->Arg(scale);
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
@@ -164,8 +164,9 @@ void printFigures() {
     for (const auto& [scale, m] : measured) {
         const double ratio = m.msPerGameSecond / one;
         if (scale > 1) worstRatio = std::max(worstRatio, ratio / scale);
-        std::cout << "scaled_level: " << scale << "x, " << m.placements << " placements: " << m.msPerGameSecond
-                  << " ms of CPU per game second while driving, " << ratio << " x the level as shipped\n";
+        std::cout << "scaled_level: " << scale << "x, " << m.placements << " placements, " << m.drivingSeconds
+                  << " s of driving: " << m.msPerGameSecond << " ms of CPU per game second while driving, " << ratio
+                  << " x the level as shipped\n";
         std::cout << "FIGURE scaled level cost per game second " << scale << "x: " << std::setprecision(3)
                   << m.msPerGameSecond << " ms (goal <= " << scale * one << ")\n"
                   << std::setprecision(6);

@@ -7,57 +7,23 @@
 // change and well under a millisecond per frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "content/ContentLoader.h"
-#include "platform/engine/Engine.h"
-#include "platform/graphics/Screen.h"
-#include "platform/graphics/SpriteRegistry.h"
-#include "platform/input/InputSystem.h"
-#include "platform/save/MemorySaveStore.h"
-#include "platform/ui/FontLibrary.h"
-#include "platform/ui/UISystem.h"
-#include "progress/DataAndReferencesManager.h"
+#include "support/MenuWorld.h"
 #include "ui/HomeScene.h"
 #include "ui/SceneFader.h"
-#include "ui/Tutorial.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct HomeWorld {
+struct HomeWorld : gr::bench::MenuWorld {
     HomeWorld() {
-        gr::Screen::setSize(1920, 1080);
-        // build/bench/bench_screens reads build/content.
-        const fs::path content = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "content";
-        gr::ContentLoadResult loaded = gr::loadContentDirectory(content);
-        // Measured as a returning player sees it: no tutorial hint freezes the screen.
-        gr::Tutorial::skipTutorial = true;
-        gr::DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<gr::MemorySaveStore>());
-        sprites = gr::SpriteRegistry::load(content / "art");
-        gr::SpriteRegistry::setCurrent(sprites.get());
-        fonts = gr::FontLibrary::load(content / "fonts");
-        gr::FontLibrary::setCurrent(fonts.get());
-        gr::InputSystem::current();
-        gr::UISystem::current();
         gr::HomeScene::Register(engine);
         load();
-    }
-    ~HomeWorld() {
-        gr::FontLibrary::setCurrent(nullptr);
-        gr::SpriteRegistry::setCurrent(nullptr);
-        gr::DataAndReferencesManager::unload();
     }
     void load() {
         engine.loadScene(gr::HomeScene::NAME, gr::LoadSceneMode::Single);
         engine.processPendingLoads();
     }
-
-    std::unique_ptr<gr::SpriteRegistry> sprites;
-    std::unique_ptr<gr::FontLibrary> fonts;
-    gr::Engine engine;
 };
 
 void BM_ChangeToTheHomeScreen(benchmark::State& state) {

@@ -6,59 +6,21 @@
 // the strip settling is timed too (layout, shading, easing and input).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 
-#include "content/ContentLoader.h"
-#include "level/RecordFieldCodec.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/TemplateLibrary.h"
-#include "platform/graphics/Screen.h"
-#include "platform/graphics/ShaderLibrary.h"
-#include "platform/graphics/SpriteRegistry.h"
-#include "platform/input/InputSystem.h"
-#include "platform/save/MemorySaveStore.h"
-#include "platform/ui/FontLibrary.h"
-#include "platform/ui/UISystem.h"
 #include "progress/DataAndReferencesManager.h"
 #include "progress/LevelSelectScene.h"
 #include "progress/RocketSelectScene.h"
+#include "support/MenuWorld.h"
 #include "ui/SceneFader.h"
-#include "ui/Tutorial.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ShopWorld {
+struct ShopWorld : gr::bench::MenuWorld {
     ShopWorld() {
-        gr::Screen::setSize(1920, 1080);
-        // build/bench/bench_shop_screens reads build/content.
-        const fs::path content = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "content";
-        gr::ContentLoadResult loaded = gr::loadContentDirectory(content);
-        // Measured as a returning player sees it: no tutorial hint freezes the screen.
-        gr::Tutorial::skipTutorial = true;
-        gr::DataAndReferencesManager::loadAtStartup(std::move(loaded.content), std::make_shared<gr::MemorySaveStore>());
         gr::DataAndReferencesManager::EnsureVehicleWithRockets();
-        shaders = gr::ShaderLibrary::load(content / "shaders");
-        gr::ShaderLibrary::setCurrent(shaders.get());
-        sprites = gr::SpriteRegistry::load(content / "art");
-        gr::SpriteRegistry::setCurrent(sprites.get());
-        fonts = gr::FontLibrary::load(content / "fonts");
-        gr::FontLibrary::setCurrent(fonts.get());
-        gr::TemplateRecords::use(gr::DataAndReferencesManager::content.get());
-        templates.loadDirectory(content / "templates");
-        gr::InputSystem::current();
-        gr::UISystem::current();
         gr::RocketSelectScene::Register(engine, templates);
         gr::LevelSelectScene::Register(engine);
-    }
-    ~ShopWorld() {
-        gr::TemplateRecords::use(nullptr);
-        gr::FontLibrary::setCurrent(nullptr);
-        gr::SpriteRegistry::setCurrent(nullptr);
-        gr::ShaderLibrary::setCurrent(nullptr);
-        gr::DataAndReferencesManager::unload();
     }
     // Loads the screen and runs its first frame.
     void open(const char* scene) {
@@ -66,12 +28,6 @@ struct ShopWorld {
         engine.processPendingLoads();
         engine.tick();
     }
-
-    std::unique_ptr<gr::ShaderLibrary> shaders;
-    std::unique_ptr<gr::SpriteRegistry> sprites;
-    std::unique_ptr<gr::FontLibrary> fonts;
-    gr::TemplateLibrary templates;
-    gr::Engine engine;
 };
 
 void BM_OpenTheRocketsShop(benchmark::State& state) {

@@ -140,6 +140,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv) {
         ->check(oneOf("an ad provider", {"house", "none"}));
     app.add_flag("--skip-tutorial", o.skipTutorial,
                  "treat every tutorial hint as shown, for this run only (nothing is saved)");
+    app.add_flag("--log-startup", o.logStartup,
+                 "print on stderr how long the start took, up to the first frame shown (for measuring)");
     // A person plays what is recorded, in a window; a script plays itself.
     app.add_option("--record", o.record, "write the inputs of a windowed session as a script that replays headless")
         ->type_name("FILE")

@@ -28,6 +28,7 @@ struct Options {
     std::string record;         // where a windowed session's input is written as a script
     std::string ads = "house";  // the advertising network: "house" (the game's own) or "none"
     bool skipTutorial = false;  // every tutorial hint counts as shown, for this run only
+    bool logStartup = false;    // say on stderr how long the start took, up to the first frame
 };
 
 struct CommandLineResult {

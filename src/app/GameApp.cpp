@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -230,6 +231,18 @@ GameApp::GameApp(Options options, std::string argv0, std::ostream& out, std::ost
 
 GameApp::~GameApp() = default;
 
+// The moment is given on the steady clock too (seconds since the machine
+// started), so a program that starts the game can time it from its own start.
+void GameApp::logFirstFrame() const {
+    const auto now = std::chrono::steady_clock::now();
+    const double since = std::chrono::duration<double>(now - started_).count();
+    const double clock = std::chrono::duration<double>(now.time_since_epoch()).count();
+    char line[160];
+    std::snprintf(line, sizeof line, "gravity-rover: first frame %s %.3f s after the start (steady clock %.6f s)\n",
+                  window_ ? "shown" : "done", since, clock);
+    err_ << line << std::flush;
+}
+
 int GameApp::fail(const std::string& message) {
     err_ << "gravity-rover: " << message << "\n";
     return 1;
@@ -311,8 +324,9 @@ int GameApp::run() {
         shaders_ = noShaders ? std::make_unique<ShaderLibrary>() : ShaderLibrary::load(content / "shaders");
         const bool noFonts = options_.headless && !std::filesystem::is_directory(content / "fonts", ec);
         fonts_ = noFonts ? std::make_unique<FontLibrary>() : FontLibrary::load(content / "fonts");
-        // Every picture now, so a missing or broken one stops the start.
-        if (window_) sprites_->loadTextures();
+        // Every picture's file now, so a missing or broken one stops the
+        // start; each is decoded when it is first drawn.
+        if (window_) sprites_->checkPictures();
     } catch (const GameError& e) {
         return fail(e.what());
     }
@@ -462,6 +476,7 @@ int GameApp::runEngine(const IApplicationServices& services) {
         }
         engine.tick();
         ++frames;
+        if (options_.logStartup && frames == 1) logFirstFrame();
         if (options_.frames && frames >= *options_.frames) break;
         if (options_.seconds && Time::unscaledTimeAsDouble() >= *options_.seconds - 1e-9) break;
         const bool scriptDone = scriptPlayer == nullptr || scriptPlayer->finished();

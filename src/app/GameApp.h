@@ -21,6 +21,7 @@
 // level has ended and been rated, the end screen has paid everything (the
 // level bonus, the stars, a doubled bonus), the script is done and no scene
 // change is under way (a script's "next" plays on into the next level).
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -78,7 +79,12 @@ private:
     // Writes "gravity-rover: <message>" and gives the exit code 1.
     int fail(const std::string& message);
 
+    // Writes the --log-startup line once the first frame is done.
+    void logFirstFrame() const;
+
     Options options_;
+    // When the game began, for --log-startup.
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::string argv0_;
     std::ostream& out_;
     std::ostream& err_;

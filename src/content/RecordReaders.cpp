@@ -167,6 +167,18 @@ void readFields(FieldReader& r, SpaceShipProperties& s) {
     r.read("jumperScalingCurve", s.jumperScalingCurve);
 }
 
+void readFields(FieldReader& r, SpaceShipStats& s) {
+    // A top speed of 0 would stop the ships for good; the rest may be 0.
+    r.read("TopSpeed", s.stats.TopSpeed, OPTIONAL, POSITIVE);
+    r.read("Acceleration", s.stats.Acceleration, OPTIONAL, NON_NEGATIVE);
+    r.read("ReverseSpeed", s.stats.ReverseSpeed, OPTIONAL, POSITIVE);
+    r.read("ReverseAcceleration", s.stats.ReverseAcceleration, OPTIONAL, NON_NEGATIVE);
+    r.read("AccelerationCurve", s.stats.AccelerationCurve, OPTIONAL, NON_NEGATIVE);
+    r.read("Braking", s.stats.Braking, OPTIONAL, NON_NEGATIVE);
+    r.read("Grip", s.stats.Grip, OPTIONAL, FRACTION);
+    r.read("Steer", s.stats.Steer, OPTIONAL, NON_NEGATIVE);
+}
+
 void readFields(FieldReader& r, BulletProperties& b) { r.read("glowColor", b.glowColor); }
 
 void readFields(FieldReader& r, UISettings& u) {
@@ -329,7 +341,7 @@ const std::vector<RecordKind>& kinds() {
         kindOf<SpaceShipProperties>(),   kindOf<BulletProperties>(),      kindOf<UISettings>(),
         kindOf<SoundSettings>(),         kindOf<VehicleSelectSettings>(), kindOf<WheelProperties>(),
         kindOf<VehicleProperties>(),     kindOf<RocketProperties>(),      kindOf<HouseAdSettings>(),
-        kindOf<TutorialStep>(),
+        kindOf<TutorialStep>(),          kindOf<SpaceShipStats>(),
     };
     return KINDS;
 }

@@ -34,16 +34,6 @@ constexpr float SHIP_MASS = 0.5f;
 constexpr float SHIP_DRAG = 0.4f;
 constexpr float SHIP_ANGULAR_DRAG = 2.0f;
 
-// The ship's driving values: quick to turn, a little slower than the
-// vehicle's rockets, so a player can outrun it.
-Stats shipStats() {
-    Stats stats;
-    stats.TopSpeed = 6.0f;
-    stats.Acceleration = 5.0f;
-    stats.Steer = 110.0f;
-    return stats;
-}
-
 // The agent's behaviour set-up.
 constexpr int DECISION_PERIOD = 5;  // fixed steps: ten decisions a second
 constexpr float RAYCAST_DISTANCE = 7.0f;
@@ -176,7 +166,12 @@ void addShip(TemplateLibrary& library, const Content& content) {
     ship->agent = agent;
     ship->spriteRenderer = picture;
     ship->CenterOfMass = &centre.transform();
-    ship->baseStats = shipStats();
+    if (const auto* stats = content.find<SpaceShipStats>(EnemyTemplates::ENEMY_SHIP_STATS)) {
+        ship->baseStats = stats->stats;
+    } else {
+        Log::Warning(std::string("enemy template \"") + EnemyTemplates::ENEMY_SHIP + "\": no SpaceShipStats named \"" +
+                     EnemyTemplates::ENEMY_SHIP_STATS + "\"; its ships fly on the default stats");
+    }
     ship->properties = content.find<SpaceShipProperties>(EnemyTemplates::ENEMY_SHIP_TUNING);
     if (ship->properties == nullptr) {
         Log::Warning(std::string("enemy template \"") + EnemyTemplates::ENEMY_SHIP +

@@ -6,14 +6,14 @@
 //                 the bullet layer, a glowing picture, a dynamic body without
 //                 gravity or drag, and an inactive spark burst as its
 //                 explosion;
-//   "enemy-ship"  a SpaceShip (record "enemy-ship-tuning") with its
+//   "enemy-ship"  a SpaceShip (records "enemy-ship-tuning" and, for its
+//                 driving stats, "enemy-ship-stats") with its
 //                 EnemyAgent and a fan of SENSOR_DEGREES obstacle rays, a
 //                 dynamic body with a circle hull, its picture on the spawn
 //                 material, and a centre-of-mass marker, on the enemy layer.
 //
-// The ship's driving stats and the agent's behaviour set-up (observations,
-// branches, decision period, ray length, masks) are set here: they are the
-// ship's tuning.
+// The agent's behaviour set-up (observations, branches, decision period, ray
+// length, masks) is set here; how fast the ships fly and turn is content.
 #include <array>
 #include <string>
 #include <vector>
@@ -30,6 +30,8 @@ public:
     // The ship's and the bullet's tuning records.
     static constexpr const char* ENEMY_SHIP_TUNING = "enemy-ship-tuning";
     static constexpr const char* BULLET_TUNING = "enemy-bullet";
+    // The ships' driving stats.
+    static constexpr const char* ENEMY_SHIP_STATS = "enemy-ship-stats";
     // The material of the ship's fade-in.
     static constexpr const char* SPAWN_MATERIAL = "enemy-spawn";
     // The obstacle rays, from the nose, counter-clockwise positive.

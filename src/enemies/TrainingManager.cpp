@@ -66,7 +66,7 @@ void TrainingManager::ExpandDiamonds() {
             Log::Error("training arena: diamond \"" + diamond->name() + "\" has no circle collider to widen");
             continue;
         }
-        circle->setRadius(circle->radius() * DIAMOND_EXPANSION);
+        circle->setRadius(circle->radius() * diamondExpansion);
     }
 }
 

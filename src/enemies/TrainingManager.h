@@ -30,6 +30,10 @@ public:
     static constexpr const char* SCENE = "training";
     static constexpr int ENEMY_COUNT = 3;
     static constexpr float DIAMOND_EXPANSION = 10.0f;
+    // How many times wider the arena makes every diamond: DIAMOND_EXPANSION
+    // unless a trainer narrows them (a later stage of training, or an
+    // evaluation at the size the game plays them, 1).
+    static inline float diamondExpansion = DIAMOND_EXPANSION;
     static constexpr int RESETS_PER_LEVEL = 10;
 
     Ref<LevelManager> levelManager;

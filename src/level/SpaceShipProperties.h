@@ -6,6 +6,7 @@
 #include "content/AssetRef.h"
 #include "content/ContentRecord.h"
 #include "content/RecordValues.h"
+#include "enemies/Stats.h"
 #include "foundation/Color.h"
 #include "foundation/Vector.h"
 
@@ -24,6 +25,16 @@ public:
     EaseKind moveCurve;
     EaseKind absorbtionCurve;
     EaseKind jumperScalingCurve;
+};
+
+// The driving values of the enemy spaceships, which the spaceship template
+// takes as its ships' base stats: how fast they fly, push and turn.
+class SpaceShipStats : public ContentRecord {
+public:
+    static constexpr std::string_view KIND = "SpaceShipStats";
+    std::string_view kind() const override { return KIND; }
+
+    Stats stats;
 };
 
 class BulletProperties : public ContentRecord {

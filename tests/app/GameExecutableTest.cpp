@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -125,6 +126,31 @@ TEST_F(GameExecutableTest, WithoutASoundCardAWindowedRunPlaysSilentlyAfterOneWar
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_NE(r.err.find("the game plays silently"), std::string::npos) << r.err;
     }
+}
+
+TEST_F(GameExecutableTest, LogStartupSaysOnceHowLongTheStartTookToTheFirstFrame) {
+    struct Case {
+        const char* args;
+        const char* env;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"--frames 3 --width 320 --height 180", "SDL_VIDEODRIVER=offscreen", "gravity-rover: first frame shown "},
+        {"--headless --frames 3", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+         "gravity-rover: first frame done "},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = run(std::string(c.args) + " --log-startup", c.env);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const auto at = r.err.find(c.line);
+        ASSERT_NE(at, std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("first frame", at + std::strlen(c.line)), std::string::npos) << "once: " << r.err;
+        const double seconds = std::strtod(r.err.c_str() + at + std::strlen(c.line), nullptr);
+        EXPECT_GT(seconds, 0.0) << r.err;
+        EXPECT_NE(r.err.find(" s after the start (steady clock "), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run("--headless --frames 3", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER").err, "")
+        << "silent without the flag";
 }
 
 TEST_F(GameExecutableTest, BadOptionsExitWith2AndTheUsage) {

@@ -76,6 +76,11 @@ TEST(ContentLoader, CleanFixtureResolvesReferencesToTheLoadedRecords) {
     EXPECT_EQ(hole->InitialPoint(), Vector3(4, 4, 0));
     EXPECT_EQ(content.level(2)->nitroBoosts[0].properties, content.find<PowerUpProperties>("powerup-speed"));
     EXPECT_EQ(content.find<SpaceShipProperties>("ship-tuning")->bulletTemplate, AssetRef::objectTemplate("bullet"));
+    // Stats left out keep the ship's defaults.
+    const Stats& stats = content.find<SpaceShipStats>("ship-stats")->stats;
+    EXPECT_FLOAT_EQ(stats.TopSpeed, 4.0f);
+    EXPECT_FLOAT_EQ(stats.Steer, 90.0f);
+    EXPECT_FLOAT_EQ(stats.Acceleration, Stats{}.Acceleration);
     EXPECT_FLOAT_EQ(content.find<UISettings>("end-screen")->countInSeconds, 1.5f);
     EXPECT_FLOAT_EQ(content.find<WheelProperties>("rover-wheel")->suspension.frequency, 12.0f);
     EXPECT_FLOAT_EQ(content.find<WheelProperties>("rover-wheel")->suspension.dampingRatio, 0.7f);
@@ -148,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"records/bodies.json: coin.worth: expected a whole number, got 2.5"}},
         BrokenCase{"OutOfRange", {setValue(LEVEL1, "/planets/0/scale", -1)},
                    {"levels/level-01.json: planets[0].scale: must be above 0, got -1"}},
+        // Ships that could never move, or a grip beyond all of their drift.
+        BrokenCase{"ShipStatsOutOfRange",
+                   {setValue(BODIES, "/ship-stats/TopSpeed", 0), setValue(BODIES, "/ship-stats/Grip", 1.5)},
+                   {"records/bodies.json: ship-stats.TopSpeed: must be above 0, got 0",
+                    "records/bodies.json: ship-stats.Grip: must be at most 1, got 1.5"}},
         BrokenCase{"NegativeCoinWorth", {setValue(BODIES, "/coin/worth", -5)},
                    {"records/bodies.json: coin.worth: must be at least 0, got -5"}},
         BrokenCase{"BadVector", {setValue(LEVEL1, "/coins/0/position", Json::array({1}))},

@@ -72,8 +72,8 @@ TEST(PolicyContent, ValidateContentChecksEveryPolicyFile) {
 TEST(PolicyContent, TheTrainedEnemyPolicyFitsTheShipAndTheGameFliesAnEnemyShipPolicy) {
     const ContentLoadResult shipped = loadContentDirectory(std::filesystem::path(GR_BUILD_DIR) / "content");
     ASSERT_TRUE(shipped.content) << shipped.problems.text();
-    const auto trained = shipped.content->policy("enemy-ship-trained");
-    ASSERT_NE(trained, nullptr) << "content/policies/enemy-ship-trained.json";
+    const auto trained = shipped.content->policy("enemy-ship");
+    ASSERT_NE(trained, nullptr) << "content/policies/enemy-ship.json";
     EXPECT_EQ(trained->observationCount,
               EnemyAgent::DIAMOND_OBSERVATIONS + static_cast<int>(EnemyTemplates::SENSOR_DEGREES.size()));
     EXPECT_EQ(trained->actionBranches,

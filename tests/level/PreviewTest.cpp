@@ -238,6 +238,8 @@ TEST(PreviewTest, TheShippedEnemiesAreBuiltFromTheEnemyShipTemplateAndWaitInacti
     EXPECT_EQ(ship.gameObject().layer(), Layers::ENEMY);
     EXPECT_EQ(ship.transform().position().x, content->level(8)->enemies[0].position.x);
     EXPECT_EQ(ship.properties, content->find<SpaceShipProperties>("enemy-ship-tuning"));
+    EXPECT_EQ(ship.baseStats, content->find<SpaceShipStats>("enemy-ship-stats")->stats)
+        << "the ships' stats are content";
     ASSERT_TRUE(ship.agent);
     ASSERT_TRUE(ship.spriteRenderer);
     EXPECT_EQ(ship.spriteRenderer->sprite, shipped.sprites->find("enemy-ship"));

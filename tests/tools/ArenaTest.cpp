@@ -51,10 +51,10 @@ TEST(TrainingArena, ThreeTrainingShipsDecideThroughTheTrainerAndRepeatWithTheSee
         EXPECT_EQ(spec.observations, 7);
         EXPECT_EQ(spec.branches, (std::vector<int>{3, 2}));
         EXPECT_NEAR(spec.secondsPerDecision, 0.1, 1e-6);
-        const Collected c = serveRequest(environment, request(FALLBACK_POLICY, 300));
+        const Collected c = serveRequest(environment, request(FALLBACK_POLICY, 600));
         ASSERT_EQ(c.trajectories.size(), 3u);
         for (const Trajectory& t : c.trajectories) {
-            ASSERT_GE(t.size(), 300u);
+            ASSERT_GE(t.size(), 600u);
             EXPECT_EQ(t.observations.size(), t.size() * 7);
             EXPECT_EQ(t.actions.size(), t.size() * 2);
             for (float o : t.observations) ASSERT_TRUE(std::isfinite(o));
@@ -71,7 +71,7 @@ TEST(TrainingArena, ThreeTrainingShipsDecideThroughTheTrainerAndRepeatWithTheSee
         }
         EXPECT_GT(c.collisions, 0);
         EXPECT_NEAR(static_cast<double>(penalised), static_cast<double>(c.collisions), 3.0);
-        EXPECT_GT(c.diamonds, 0) << "the fallback passes diamonds in 30 s of flight";
+        EXPECT_GT(c.diamonds, 0) << "the fallback passes diamonds in a minute of flight";
         if (run == 0) {
             for (const Trajectory& t : c.trajectories) firstRun.push_back(t.observations);
         } else {

@@ -38,6 +38,8 @@ constexpr float SHIELD_DETOUR = 12.0f;
 // beam sits 1.3 below the centre with this radius.
 constexpr float UFO_BEAM_CENTRE = 1.3f;
 constexpr float UFO_BEAM_REACH = 2.0f;
+// Bullets come in the view's list of ships as circles of this radius.
+constexpr float BULLET_VIEW_RADIUS = 0.2f;
 }  // namespace
 
 BotPlayer::BotPlayer(ScriptPlayer& player, BotRecord& record, std::FILE* trace, std::uint64_t seed)
@@ -148,7 +150,18 @@ std::optional<BotView> BotPlayer::look() {
         view.ufoVelocities.push_back(ufo->body() != nullptr ? ufo->body()->velocity() : Vector2{});
     }
     // Enemy ships, like rocks, are flown round: a ship attacking stands
-    // still and fires along the line to the vehicle.
+    // still and fires along the line to the vehicle. Behind the shield its
+    // bullets cannot hurt, so the bot flies the straight way, past ships and
+    // bullets, while the shield lasts.
+    if (!shieldUp) appendShips(view);
+    if (manager->gameUI) {
+        if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;
+        if (manager->gameUI->health) record_.health = manager->gameUI->health->fill;
+    }
+    return view;
+}
+
+void BotPlayer::appendShips(BotView& view) {
     for (SpaceShip* ship : Engine::current().findObjectsOfType<SpaceShip>()) {
         const Vector3 p = ship->transform().position();
         const CircleCollider2D* collider = ship->GetComponent<CircleCollider2D>();
@@ -158,13 +171,8 @@ std::optional<BotView> BotPlayer::look() {
     for (Bullet* bullet : Engine::current().findObjectsOfType<Bullet>()) {
         if (bullet->exploding()) continue;
         const Vector3 p = bullet->transform().position();
-        view.ships.push_back({{p.x, p.y}, 0.2f});
+        view.ships.push_back({{p.x, p.y}, BULLET_VIEW_RADIUS});
     }
-    if (manager->gameUI) {
-        if (manager->gameUI->gas) record_.gas = manager->gameUI->gas->fill;
-        if (manager->gameUI->health) record_.health = manager->gameUI->health->fill;
-    }
-    return view;
 }
 
 void BotPlayer::hold(ScriptControl control, bool down, bool& held, double t) {
@@ -199,6 +207,10 @@ void BotPlayer::frameStart() {
             for (const Circle& jumper : seen.jumpers)
                 std::fprintf(trace_, "  jumper %.2f %.2f\n", jumper.centre.x, jumper.centre.y);
             for (const Circle& ufo : seen.ufos) std::fprintf(trace_, "  ufo %.2f %.2f\n", ufo.centre.x, ufo.centre.y);
+            for (const Circle& ship : seen.ships) {
+                std::fprintf(trace_, "  %s %.2f %.2f\n", ship.radius > BULLET_VIEW_RADIUS ? "ship" : "bullet",
+                             ship.centre.x, ship.centre.y);
+            }
         }
     }
     if (watchOnly) return;

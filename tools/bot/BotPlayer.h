@@ -49,6 +49,8 @@ public:
 private:
     // The game as a player sees it this frame; none outside play.
     std::optional<BotView> look();
+    // Adds the enemy ships and the bullets in flight to the view.
+    static void appendShips(BotView& view);
     void hold(ScriptControl control, bool down, bool& held, double t);
 
     ScriptPlayer& player_;

@@ -154,6 +154,7 @@ private:
 ArenaEnvironment::ArenaEnvironment(const EnvironmentOptions& options) : shared_(std::make_unique<Shared>()) {
     Shared& shared = *shared_;
     TrainingManager::changeLevels = options.level == 0;
+    TrainingManager::diamondExpansion = options.diamondScale;
     // The level a game of this process played before belongs to content that is gone.
     LevelManager::level = nullptr;
     TrainingManager::OnEnemyCreated = [&shared](EnemyAgent& agent) {

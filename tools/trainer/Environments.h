@@ -19,6 +19,8 @@ struct EnvironmentOptions {
     // 0: the arena changes to a random level every 10 resets, as in training;
     // N: it stays on level N (evaluation).
     int level = 0;
+    // How many times wider the arena's diamonds are than in play (arena only).
+    float diamondScale = 10.0f;
 };
 
 const std::vector<std::string>& environmentNames();

@@ -112,6 +112,12 @@ std::vector<std::string> workerArguments(const EnvironmentOptions& environment, 
         args.push_back("--level");
         args.push_back(std::to_string(environment.level));
     }
+    if (environment.diamondScale != EnvironmentOptions{}.diamondScale) {
+        std::ostringstream scale;
+        scale << environment.diamondScale;
+        args.push_back("--diamond-scale");
+        args.push_back(scale.str());
+    }
     return args;
 }
 

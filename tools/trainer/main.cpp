@@ -5,6 +5,7 @@
 //   gr-train eval --policy FILE [--episodes N]
 //
 // Options of both: --env arena|toy (the toy task checks the trainer itself),
+// --diamond-scale X (how many times wider the arena's diamonds are than in play),
 // --content DIR (default: the built content beside the executable).
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -55,6 +56,13 @@ int main(int argc, char** argv) {
     app.add_option("--horizon", train.horizon, "decisions per agent per iteration")->check(CLI::Range(8, 100000));
     app.add_option("--env", environment, "environment: arena or toy");
     app.add_option("--content", content, "content root (default: the built content)");
+    float diamondScale = EnvironmentOptions{}.diamondScale;
+    const auto scaleCheck = CLI::Range(1.0f, 100.0f);
+    app.add_option("--diamond-scale", diamondScale,
+                   "how many times wider the arena's diamonds are than in play (a later stage of training narrows "
+                   "them)")
+        ->capture_default_str()
+        ->check(scaleCheck);
 
     EvalRunOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "fly a policy, the fallback and random actions on every level");
@@ -65,6 +73,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 256));
     evalCommand->add_option("--env", environment, "environment: arena or toy");
     evalCommand->add_option("--content", content, "content root (default: the built content)");
+    evalCommand
+        ->add_option("--diamond-scale", diamondScale,
+                     "how many times wider the arena's diamonds are than in play (1: as the game plays them)")
+        ->capture_default_str()
+        ->check(scaleCheck);
 
     CLI::App* workerCommand = app.add_subcommand("worker", "(started by gr-train itself)");
     workerCommand->group("");
@@ -79,6 +92,7 @@ int main(int argc, char** argv) {
     workerCommand->add_option("--seed", workerEnvironment.seed);
     workerCommand->add_option("--content", workerEnvironment.content);
     workerCommand->add_option("--level", workerEnvironment.level);
+    workerCommand->add_option("--diamond-scale", workerEnvironment.diamondScale);
 
     CLI11_PARSE(app, argc, argv);
 
@@ -109,6 +123,7 @@ int main(int argc, char** argv) {
         eval.policy = evalPolicy;
         eval.environment.name = environment;
         eval.environment.content = contentRoot;
+        eval.environment.diamondScale = diamondScale;
         eval.program = selfPath(argv[0]);
         return runEvaluation(eval, std::cout, std::cerr);
     }
@@ -120,6 +135,7 @@ int main(int argc, char** argv) {
     }
     train.environment.name = environment;
     train.environment.content = contentRoot;
+    train.environment.diamondScale = diamondScale;
     train.program = selfPath(argv[0]);
     train.command = joined(argc, argv);
     train.terminal = ::isatty(STDERR_FILENO) != 0;

@@ -72,7 +72,8 @@ public:
     // Whether a renderer on `layer` with these world bounds is in view.
     bool sees(int layer, const Bounds& bounds) const;
     // The same test against a view box worked out once (viewBounds()), for
-    // testing many renderers in one frame.
+    // testing many renderers in one frame. GraphicsSystem's cull makes this
+    // test inline: keep the two alike.
     bool sees(int layer, const Bounds& bounds, const Bounds& view) const;
     // Column-major 3x3 matrix from world x, y to clip space x, y.
     void worldToClip(float out[9]) const;

@@ -305,7 +305,17 @@ struct GlRenderDevice::State {
                      pixels->bytes().data());
         const bool smooth = texture.filterMode == FilterMode::Bilinear;
         const bool mipmaps = smooth && (fresh->width > 1 || fresh->height > 1);
-        if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+        // The smaller levels are worked out here rather than by the driver,
+        // whose mipmap pass on software GL costs far more than the arithmetic.
+        if (mipmaps) {
+            Image level = pixels->halfSize();
+            for (GLint i = 1;; ++i) {
+                glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width(), level.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             level.bytes().data());
+                if (level.width() == 1 && level.height() == 1) break;
+                level = level.halfSize();
+            }
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                         mipmaps ? GL_LINEAR_MIPMAP_LINEAR : (smooth ? GL_LINEAR : GL_NEAREST));
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);

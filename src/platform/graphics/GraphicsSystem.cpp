@@ -120,7 +120,8 @@ void GraphicsSystem::render() {
     items.clear();
     for (Renderer* r : Renderer::all()) {
         r->visibleThisFrame_ = false;
-        items.push_back({r, r->bounds(), r->gameObject().layer()});
+        const Bounds b = r->bounds();
+        items.push_back({r, b.min(), b.max(), r->gameObject().layer()});
     }
     for (Camera* camera : Camera::allCameras()) {
         try {
@@ -145,9 +146,13 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     ++stats_.cameras;
 
     auto& drawn = drawOrder_[camera.instanceId()];
+    // The test of Camera::sees, with the view's corners worked out once.
     const Bounds view = camera.viewBounds();
+    const Vector3 vlo = view.min(), vhi = view.max();
+    const std::uint32_t mask = camera.cullingMask;
     for (Item& item : items) {
-        if (!camera.sees(item.layer, item.bounds, view)) continue;
+        if (((mask >> (item.layer & 31)) & 1u) == 0) continue;
+        if (!(item.lo.x <= vhi.x && item.hi.x >= vlo.x && item.lo.y <= vhi.y && item.hi.y >= vlo.y)) continue;
         item.renderer->visibleThisFrame_ = true;
         drawn.push_back(item.renderer);
     }

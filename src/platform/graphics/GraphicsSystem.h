@@ -68,9 +68,11 @@ public:
     Rect currentLit() const { return currentLit_; }
 
 private:
+    // A renderer as this frame's cull sees it: its box's corners worked out
+    // once for every camera.
     struct Item {
         Renderer* renderer;
-        Bounds bounds;
+        Vector3 lo, hi;
         int layer;
     };
     void drawCamera(Camera& camera, std::vector<Item>& items);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -53,6 +54,7 @@ Image::Image(int width, int height, Color fill)
       height_(std::max(0, height)),
       bytes_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4) {
     const std::uint8_t px[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    if (px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0) return;  // the vector starts cleared
     for (std::size_t i = 0; i < bytes_.size(); i += 4) std::copy(px, px + 4, bytes_.begin() + static_cast<long>(i));
 }
 
@@ -62,8 +64,12 @@ Image Image::load(const std::filesystem::path& path, const std::string& label) {
     if (!std::filesystem::is_regular_file(path, ec)) throw GraphicsError(name + ": file not found");
     SurfacePtr loaded(IMG_Load(path.string().c_str()), &SDL_FreeSurface);
     if (!loaded) throw GraphicsError(name + ": not a readable picture (" + IMG_GetError() + ")");
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0), &SDL_FreeSurface);
-    if (!rgba) throw GraphicsError(name + ": cannot convert to RGBA (" + SDL_GetError() + ")");
+    // The art's PNGs decode as RGBA already; only other layouts need a converted copy.
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        loaded.reset(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!loaded) throw GraphicsError(name + ": cannot convert to RGBA (" + SDL_GetError() + ")");
+    }
+    const SDL_Surface* rgba = loaded.get();
 
     Image image(rgba->w, rgba->h);
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
@@ -73,6 +79,33 @@ Image Image::load(const std::filesystem::path& path, const std::string& label) {
                     image.bytes_.begin() + static_cast<long>(static_cast<std::size_t>(y) * row));
     }
     return image;
+}
+
+std::pair<int, int> Image::pngSize(const std::filesystem::path& path, const std::string& label) {
+    const std::string name = label.empty() ? path.string() : label;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) throw GraphicsError(name + ": file not found");
+    // The 8-byte signature, then the IHDR chunk: length 13, "IHDR", width and height big-endian.
+    std::array<unsigned char, 24> head{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    static constexpr std::array<unsigned char, 16> START = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (in.gcount() != static_cast<std::streamsize>(head.size()) ||
+        !std::equal(START.begin(), START.end(), head.begin())) {
+        throw GraphicsError(name + ": not a readable picture (not a PNG file)");
+    }
+    const auto word = [&](std::size_t at) {
+        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
+               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
+    };
+    const std::uint32_t width = word(16), height = word(20);
+    constexpr std::uint32_t LARGEST = 1u << 24;
+    if (width == 0 || height == 0 || width > LARGEST || height > LARGEST) {
+        throw GraphicsError(name + ": not a readable picture (its header gives a size of " + std::to_string(width) +
+                            "x" + std::to_string(height) + " pixels)");
+    }
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 void Image::savePng(const std::filesystem::path& path) const {
@@ -124,12 +157,99 @@ void Image::setPixel(int x, int y, Color c) {
     p[3] = toByte(c.a);
 }
 
+namespace {
+// Where each pixel of a side of `to` pixels samples a side of `from` pixels:
+// the lower source pixel and the weight of the one after it.
+struct Tap {
+    int first;
+    int second;
+    float weight;
+};
+
+std::vector<Tap> taps(int from, int to) {
+    std::vector<Tap> out(static_cast<std::size_t>(to));
+    const float scale = static_cast<float>(from) / static_cast<float>(to);
+    for (int i = 0; i < to; ++i) {
+        const float at = std::clamp((static_cast<float>(i) + 0.5f) * scale - 0.5f, 0.0f, static_cast<float>(from - 1));
+        const int first = static_cast<int>(at);
+        out[static_cast<std::size_t>(i)] = {first, std::min(first + 1, from - 1), at - static_cast<float>(first)};
+    }
+    return out;
+}
+}  // namespace
+
+Image Image::halfSize() const {
+    Image out(std::max(1, width_ / 2), std::max(1, height_ / 2));
+    if (empty()) return out;
+    const auto at = [this](int x, int y) {
+        return &bytes_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) *
+                       4];
+    };
+    std::uint8_t* dst = out.bytes_.data();
+    if (width_ % 2 == 0 && height_ % 2 == 0) {
+        // Each pixel is the mean of a 2 x 2 block, halves rounded up.
+        for (int y = 0; y < out.height_; ++y) {
+            for (int x = 0; x < out.width_; ++x) {
+                const std::uint8_t* a = at(2 * x, 2 * y);
+                const std::uint8_t* c = at(2 * x, 2 * y + 1);
+                for (int k = 0; k < 4; ++k) {
+                    *dst++ = static_cast<std::uint8_t>((a[k] + a[k + 4] + c[k] + c[k + 4] + 2) >> 2);
+                }
+            }
+        }
+        return out;
+    }
+    const std::vector<Tap> xs = taps(width_, out.width_);
+    const std::vector<Tap> ys = taps(height_, out.height_);
+    for (const Tap& ty : ys) {
+        for (const Tap& tx : xs) {
+            const std::uint8_t* a = at(tx.first, ty.first);
+            const std::uint8_t* b = at(tx.second, ty.first);
+            const std::uint8_t* c = at(tx.first, ty.second);
+            const std::uint8_t* d = at(tx.second, ty.second);
+            for (int k = 0; k < 4; ++k) {
+                const float top =
+                    static_cast<float>(a[k]) + (static_cast<float>(b[k]) - static_cast<float>(a[k])) * tx.weight;
+                const float bottom =
+                    static_cast<float>(c[k]) + (static_cast<float>(d[k]) - static_cast<float>(c[k])) * tx.weight;
+                *dst++ = static_cast<std::uint8_t>(top + (bottom - top) * ty.weight + 0.5f);
+            }
+        }
+    }
+    return out;
+}
+
 void Image::flipRows() {
     const std::size_t row = static_cast<std::size_t>(width_) * 4;
     for (int top = 0, bottom = height_ - 1; top < bottom; ++top, --bottom) {
         std::swap_ranges(bytes_.begin() + static_cast<long>(static_cast<std::size_t>(top) * row),
                          bytes_.begin() + static_cast<long>(static_cast<std::size_t>(top + 1) * row),
                          bytes_.begin() + static_cast<long>(static_cast<std::size_t>(bottom) * row));
+    }
+}
+
+namespace {
+void premultiplyRow(std::uint8_t* row, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = row[i + 3];
+        if (a == 255) continue;
+        for (std::size_t k = 0; k < 3; ++k) row[i + k] = static_cast<std::uint8_t>((row[i + k] * a + 127) / 255);
+    }
+}
+}  // namespace
+
+void Image::premultiplyAndFlipRows() {
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int top = 0, bottom = height_ - 1; top <= bottom; ++top, --bottom) {
+        std::uint8_t* t = bytes_.data() + static_cast<std::size_t>(top) * row;
+        std::uint8_t* b = bytes_.data() + static_cast<std::size_t>(bottom) * row;
+        premultiplyRow(t, row);
+        if (t == b) break;
+        premultiplyRow(b, row);
+        std::copy_n(t, row, swap.data());
+        std::copy_n(b, row, t);
+        std::copy_n(swap.data(), row, b);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Color.h"
@@ -20,6 +21,10 @@ public:
     // file is a GraphicsError that names it (`label` in place of the path
     // when given, e.g. "art/diamond.png").
     static Image load(const std::filesystem::path& path, const std::string& label = {});
+    // The width and height in a PNG file's header, read without decoding
+    // the picture. A missing file, or one that does not start like a PNG,
+    // is a GraphicsError naming it (`label` as for load).
+    static std::pair<int, int> pngSize(const std::filesystem::path& path, const std::string& label = {});
     // Writes a PNG; a GraphicsError naming the file when it cannot.
     void savePng(const std::filesystem::path& path) const;
 
@@ -34,10 +39,17 @@ public:
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     std::vector<std::uint8_t>& bytes() { return bytes_; }
 
+    // The next smaller mipmap level: half the size each way (rounded down,
+    // at least 1 pixel), each pixel sampled bilinearly at its centre, which
+    // is the 2 x 2 average where a side halves exactly. Meant for
+    // premultiplied pixels, as the renderer keeps them.
+    Image halfSize() const;
     // Turns the row order upside down (GL reads and writes rows from the bottom).
     void flipRows();
     // Multiplies colour by alpha, the form the renderer blends in.
     void premultiplyAlpha();
+    // Both of the above in one pass over the pixels, as an upload needs them.
+    void premultiplyAndFlipRows();
     // Divides colour by alpha again (for saving what the renderer produced).
     void unpremultiplyAlpha();
 

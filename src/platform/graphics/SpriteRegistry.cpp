@@ -138,6 +138,10 @@ std::vector<std::string> SpriteRegistry::names() const {
     return out;
 }
 
+void SpriteRegistry::checkPictures() const {
+    for (const auto& [name, sprite] : sprites_) sprite->texture->checkFile();
+}
+
 void SpriteRegistry::loadTextures() const {
     for (const auto& [name, sprite] : sprites_) sprite->texture->loadPixels();
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The game's sprites by name, read from the art description
 // (art/sprites.json: sizes, pixels per unit, pivots, 9-patch borders,
-// anchors, animations). The pictures themselves (art/<name>.png) are read
-// when a sprite is first drawn, or all at once by loadTextures(), so a
-// headless run never touches them.
+// anchors, animations). The pictures themselves (art/<name>.png) are decoded
+// when a sprite is first drawn and freed once the GPU has them, so a window
+// holds only the pictures it has shown and a headless run decodes none.
+// checkPictures() looks at every file's header at start, so a missing or
+// mis-sized picture stops the game before it runs.
 //
 // One registry is current at a time; game code and templates look sprites up
 // there by name.
@@ -36,8 +38,11 @@ public:
     std::vector<std::string> names() const;
     std::size_t size() const { return sprites_.size(); }
 
-    // Reads every picture now; the first one missing, unreadable or of the
-    // wrong size is a GraphicsError naming its file.
+    // Checks every picture file without decoding it (there, a PNG, of the
+    // described size); the first one that fails is a GraphicsError naming it.
+    void checkPictures() const;
+    // Decodes every picture now (tools and tests that read pixels); the first
+    // one missing, unreadable or of the wrong size is a GraphicsError naming it.
     void loadTextures() const;
 
     // Adds a sprite made in code (tests, generated pictures); a name that is

@@ -31,8 +31,10 @@ Bounds SpriteRenderer::localBounds() const {
 Bounds SpriteRenderer::bounds() const {
     const Transform& t = transform();
     if (cached_.matches(*this, t)) return cached_.bounds;
-    // Worked out first: reading the world placement settles the version.
-    const Bounds b = computeBounds();
+    // Worked out first: reading the world placement settles the version. A
+    // sprite that only moved keeps its local bounds.
+    if (sprite != nullptr && !cached_.sameShape(*this)) cached_.local = localBounds();
+    const Bounds b = sprite == nullptr ? computeBounds() : Affine2::of(t).apply(cached_.local, t.position().z);
     cached_.valid = true;
     cached_.transform = &t;
     cached_.version = t.version();

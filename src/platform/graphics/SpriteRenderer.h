@@ -52,8 +52,12 @@ private:
             return *this;
         }
         bool matches(const SpriteRenderer& r, const Transform& t) const {
-            return valid && transform == &t && version == t.version() && sprite == r.sprite && flipX == r.flipX &&
-                   flipY == r.flipY && drawMode == r.drawMode && size == r.size;
+            return valid && transform == &t && version == t.version() && sameShape(r);
+        }
+        // The local bounds still hold: only the placement may have changed.
+        bool sameShape(const SpriteRenderer& r) const {
+            return valid && sprite == r.sprite && flipX == r.flipX && flipY == r.flipY && drawMode == r.drawMode &&
+                   size == r.size;
         }
 
         bool valid = false;
@@ -64,6 +68,7 @@ private:
         bool flipY = false;
         SpriteDrawMode drawMode = SpriteDrawMode::Simple;
         Vector2 size;
+        Bounds local;  // of the sprite, before the placement
         Bounds bounds;
     };
     Bounds computeBounds() const;

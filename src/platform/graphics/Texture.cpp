@@ -12,8 +12,7 @@ std::uint64_t nextTextureId() {
 
 // Straight alpha, rows from the top -> premultiplied, rows from the bottom.
 Image prepareForUpload(Image image) {
-    image.premultiplyAlpha();
-    image.flipRows();
+    image.premultiplyAndFlipRows();
     return image;
 }
 }  // namespace
@@ -44,14 +43,24 @@ const std::shared_ptr<Texture>& Texture::white() {
 
 void Texture::loadPixels() const {
     if (pixels_ || !file_) return;
-    const std::string label = label_.empty() ? file_->string() : label_;
-    Image image = Image::load(*file_, label);
-    if (image.width() != width_ || image.height() != height_) {
-        throw GraphicsError(label + ": the picture is " + std::to_string(image.width()) + "x" +
-                            std::to_string(image.height()) + " pixels; its description says " + std::to_string(width_) +
-                            "x" + std::to_string(height_));
-    }
+    Image image = Image::load(*file_, fileLabel());
+    checkSize(image.width(), image.height());
     pixels_ = prepareForUpload(std::move(image));
+}
+
+void Texture::checkFile() const {
+    if (!file_) return;
+    const auto [width, height] = Image::pngSize(*file_, fileLabel());
+    checkSize(width, height);
+}
+
+std::string Texture::fileLabel() const { return label_.empty() ? file_->string() : label_; }
+
+void Texture::checkSize(int width, int height) const {
+    if (width != width_ || height != height_) {
+        throw GraphicsError(fileLabel() + ": the picture is " + std::to_string(width) + "x" + std::to_string(height) +
+                            " pixels; its description says " + std::to_string(width_) + "x" + std::to_string(height_));
+    }
 }
 
 const Image* Texture::pixelsForUpload() const { return pixels_ ? &*pixels_ : nullptr; }

@@ -1,8 +1,10 @@
 #pragma once
 // A picture the renderer can sample: a size, a filter, and its pixels, which
-// are read from their file the first time they are needed and dropped again
-// once the GPU has its own copy. The GPU copy is a device resource that the
-// texture owns, so it goes when the texture goes.
+// are read from their file the first time a device draws the texture and
+// dropped again once the GPU has its own copy (a device that draws nothing
+// never reads them). Pictures given in memory keep their pixels, so they
+// can be read back. The GPU copy is a device resource that the texture
+// owns, so it goes when the texture goes.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,6 +56,13 @@ public:
     // unreadable or wrongly sized picture is a GraphicsError naming the file.
     // Textures made without pixels do nothing.
     void loadPixels() const;
+    // Checks the picture file without decoding it: there, a PNG, and of the
+    // texture's size (the same GraphicsErrors as loadPixels gives for those).
+    // Textures that have no file pass.
+    void checkFile() const;
+    // Whether the pixels are in memory now (a file-backed texture holds them
+    // only from loadPixels until the device has uploaded them).
+    bool hasPixels() const { return pixels_.has_value(); }
     // The pixels for upload: premultiplied alpha, rows from the bottom; null
     // when there are none in memory.
     const Image* pixelsForUpload() const;
@@ -72,6 +81,10 @@ protected:
     void resize(int width, int height);
 
 private:
+    std::string fileLabel() const;
+    // A GraphicsError naming the file unless the picture has the texture's size.
+    void checkSize(int width, int height) const;
+
     std::string name_;
     int width_;
     int height_;

@@ -125,6 +125,14 @@ void ContactTracker::BeginContact(b2Contact* contact) {
         p.bodyB.reset(bodyOf(fb));
         p.hadBodyA = bodyOf(fa) != nullptr;
         p.hadBodyB = bodyOf(fb) != nullptr;
+        p.objectA = &a->gameObject();
+        p.objectB = &b->gameObject();
+        p.ahead[0] = a->lifeline();
+        p.ahead[1] = b->lifeline();
+        p.ahead[2] = bodyOf(fa);
+        p.ahead[3] = bodyOf(fb);
+        p.ahead[4] = p.hadBodyA ? bodyOf(fa)->lifeline() : nullptr;
+        p.ahead[5] = p.hadBodyB ? bodyOf(fb)->lifeline() : nullptr;
         pairs_.push_back(std::move(p));
         index = static_cast<int>(pairs_.size() - 1);
         insertSlot(static_cast<std::size_t>(index));
@@ -132,6 +140,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
     Pair& p = pairs_[static_cast<std::size_t>(index)];
     if (p.tracked < MAX_TRACKED) p.contacts[p.tracked++] = contact;
     ++p.touching;
+    noteShapeBodies(p);
 }
 
 void ContactTracker::EndContact(b2Contact* contact) {
@@ -150,6 +159,7 @@ void ContactTracker::EndContact(b2Contact* contact) {
             break;
         }
     }
+    noteShapeBodies(p);
     if (p.touching > 0) --p.touching;
     if (p.touching == 0) {
         const bool flipped = colliderOf(contact->GetFixtureA()) != a;
@@ -159,6 +169,17 @@ void ContactTracker::EndContact(b2Contact* contact) {
     }
 }
 
+void ContactTracker::noteShapeBodies(Pair& p) {
+    if (p.tracked == 0) {
+        p.shapeBodyA = p.shapeBodyB = nullptr;
+        return;
+    }
+    b2Contact* contact = p.contacts[0];
+    const bool flipped = colliderOf(contact->GetFixtureA()) != p.a.get();
+    p.shapeBodyA = (flipped ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
+    p.shapeBodyB = (flipped ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
+}
+
 // ---------------------------------------------------------------- reporting
 
 void ContactTracker::dispatch() {
@@ -166,7 +187,12 @@ void ContactTracker::dispatch() {
     dispatching_ = true;
     bool finishedAny = false;
     // By index: reporting never adds pairs, but a handler may end contacts.
+    // The pairs' objects lie all over memory, so they are asked for a few
+    // pairs ahead.
+    constexpr std::size_t AHEAD = 8, COMPONENTS_AHEAD = 3;
     for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (i + AHEAD < pairs_.size()) readAhead(pairs_[i + AHEAD]);
+        if (i + COMPONENTS_AHEAD < pairs_.size()) readComponentsAhead(pairs_[i + COMPONENTS_AHEAD]);
         if (pairs_[i].touching == 0) {
             if (!pairs_[i].entered) {
                 pairs_[i].entered = true;
@@ -187,6 +213,29 @@ void ContactTracker::dispatch() {
         rebuildSlots();
     }
     dispatching_ = false;
+}
+
+void ContactTracker::readAhead(const Pair& p) const {
+    __builtin_prefetch(p.objectA);
+    __builtin_prefetch(p.objectB);
+    for (const void* address : p.ahead) __builtin_prefetch(address);
+    for (b2Body* body : {p.shapeBodyA, p.shapeBodyB}) {
+        if (body == nullptr) continue;
+        __builtin_prefetch(&body->GetLinearVelocity());
+        __builtin_prefetch(&body->GetUserData());
+    }
+}
+
+// The components whose hook flags reporting reads; the objects are in the
+// cache by now (readAhead), and read only while their colliders live.
+void ContactTracker::readComponentsAhead(const Pair& p) {
+    const auto components = [](const Ref<Collider2D>& collider, const GameObject* object) {
+        if (!collider) return;
+        __builtin_prefetch(object->lifeline());  // the walk over its behaviours holds a reference
+        for (int k = 0; k < object->componentCount(); ++k) __builtin_prefetch(object->componentAt(k));
+    };
+    components(p.a, p.objectA);
+    components(p.b, p.objectB);
 }
 
 bool ContactTracker::pairGone() const {
@@ -210,10 +259,9 @@ void ContactTracker::deliverSides() {
     const std::size_t index = current_;
     for (int side = 0; side < 2; ++side) {
         const Pair& p = pairs_[index];
-        Collider2D& own = side == 0 ? *p.a : *p.b;
-        GameObject& object = own.gameObject();
+        GameObject& object = side == 0 ? *p.objectA : *p.objectB;
         // The body's object is above the collider's, so it lives while the pair does.
-        Rigidbody2D* body = own.attachedRigidbody();
+        Rigidbody2D* body = bodyOfSide(side == 0);
         GameObject* bodyObject = body != nullptr && &body->gameObject() != &object ? &body->gameObject() : nullptr;
         deliverTo(object, side == 0);
         if (handlerRan_ && pairGone()) return;
@@ -257,6 +305,26 @@ void ContactTracker::deliverTo(GameObject& target, bool sideA) {
     });
 }
 
+// The shapes that touch are on the body the collider is attached to; read
+// from them, the body costs no look-up through the collider.
+Rigidbody2D* ContactTracker::bodyOfSide(bool sideA) const {
+    const Pair& p = pairs_[current_];
+    b2Body* shapes = sideA ? p.shapeBodyA : p.shapeBodyB;
+    if (shapes == nullptr) return (sideA ? *p.a : *p.b).attachedRigidbody();
+    return reinterpret_cast<Rigidbody2D*>(shapes->GetUserData().pointer);
+}
+
+Vector2 ContactTracker::velocityOfSide(bool sideA) const {
+    const Pair& p = pairs_[current_];
+    b2Body* shapes = sideA ? p.shapeBodyA : p.shapeBodyB;
+    if (shapes == nullptr) {
+        const Rigidbody2D* body = (sideA ? *p.a : *p.b).attachedRigidbody();
+        return body != nullptr ? body->velocity() : Vector2{};
+    }
+    // A collider without a body of its own sits still on a static body.
+    return shapes->GetUserData().pointer != 0 ? fromB2(shapes->GetLinearVelocity()) : Vector2{};
+}
+
 // Both points of view of the current pair, read before any of its handlers
 // has run.
 void ContactTracker::takeSnapshot() {
@@ -270,12 +338,9 @@ void ContactTracker::takeSnapshot() {
         case Kind::Exit:
             relative = p.exitVelocity;
             break;
-        case Kind::Stay: {
-            const Rigidbody2D* ra = p.a->attachedRigidbody();
-            const Rigidbody2D* rb = p.b->attachedRigidbody();
-            relative = (rb != nullptr ? rb->velocity() : Vector2{}) - (ra != nullptr ? ra->velocity() : Vector2{});
+        case Kind::Stay:
+            relative = velocityOfSide(false) - velocityOfSide(true);
             break;
-        }
     }
     sideA_.collider_ = p.b;
     sideA_.otherCollider_ = p.a;

@@ -66,6 +66,18 @@ private:
         Ref<Rigidbody2D> bodyB;
         bool hadBodyA = false;
         bool hadBodyB = false;
+        // The colliders' objects (a component never changes object), read
+        // once the Refs say the colliders live.
+        GameObject* objectA = nullptr;
+        GameObject* objectB = nullptr;
+        // The Box2D bodies of the first tracked shape contact's two sides (a's
+        // and b's), kept up to date as shape contacts begin and end; null
+        // while none is tracked.
+        b2Body* shapeBodyA = nullptr;
+        b2Body* shapeBodyB = nullptr;
+        // Addresses that reporting the pair reads, asked for a few pairs
+        // ahead; never read through here.
+        const void* ahead[6] = {};
         b2Contact* contacts[MAX_TRACKED] = {};
         int tracked = 0;
         int touching = 0;
@@ -87,6 +99,14 @@ private:
     void deliver(std::size_t index, Kind kind);
     void deliverSides();
     void deliverTo(GameObject& target, bool sideA);
+    // The body of the current pair's side a (or b): that of its shapes while
+    // they touch, else what the collider says.
+    Rigidbody2D* bodyOfSide(bool sideA) const;
+    // Velocity of that body, zero without one.
+    Vector2 velocityOfSide(bool sideA) const;
+    void readAhead(const Pair& p) const;
+    static void readComponentsAhead(const Pair& p);
+    static void noteShapeBodies(Pair& p);
     // True once either side of the current pair has been destroyed.
     bool pairGone() const;
     void takeSnapshot();

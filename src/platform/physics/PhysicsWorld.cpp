@@ -259,7 +259,12 @@ void PhysicsWorld::flushPending() {
         }
     }
     dirtyJoints_.resize(kept);
-    for (Joint2D* j : joints_) j->followMasses();
+    // Joints just built took the masses as they are, so only a change since
+    // the joints last followed sends them round.
+    if (massChanges_ != massChangesFollowed_) {
+        massChangesFollowed_ = massChanges_;
+        for (Joint2D* j : joints_) j->followMasses();
+    }
 }
 
 // Writes the body's pose to its transform if the step moved it. Nothing
@@ -275,7 +280,12 @@ void PhysicsWorld::writePose(Rigidbody2D& rb) {
     if (!moved) return;
     Transform& t = *rt.transform;
     const b2Vec2& p = b->GetPosition();
-    t.SetPositionAndRotation({p.x, p.y, t.position().z}, toDegrees(b->GetAngle()));
+    // The step leaves depth alone. Under a parent it has just moved, the
+    // transform's own world pose is stale and about to be replaced, so its
+    // depth is read through the parent rather than by working the pose out.
+    const Transform* parent = t.parent();
+    const float z = parent == nullptr ? t.localPosition().z : parent->TransformPoint(t.localPosition()).z;
+    t.SetPositionAndRotation({p.x, p.y, z}, toDegrees(b->GetAngle()));
     rb.recordTransform();
 }
 
@@ -294,8 +304,15 @@ void PhysicsWorld::writeBack() {
     // Bodies under other objects go parents first, so a child's pose is
     // written after its parent has moved it. Nested bodies that were not
     // written but moved with a parent follow their transform at the next sync.
-    std::sort(nested_.begin(), nested_.end(),
-              [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->rt_->depth < b->rt_->depth; });
+    // Most lie one level down (wheels under a vehicle): sorting is needed
+    // only when the depths differ.
+    const bool oneLevel = std::all_of(nested_.begin(), nested_.end(), [&](const Rigidbody2D* rb) {
+        return rb->rt_->depth == nested_.front()->rt_->depth;
+    });
+    if (!oneLevel) {
+        std::sort(nested_.begin(), nested_.end(),
+                  [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->rt_->depth < b->rt_->depth; });
+    }
     for (Rigidbody2D* rb : nested_) writePose(*rb);
     walkPrefetched(colliders_, stateOf, transformAhead, [](Collider2D& c) {
         const Transform& t = *c.rt_->transform;

@@ -89,6 +89,8 @@ public:
     void addJoint(Joint2D& joint);
     void removeJoint(Joint2D& joint);
     void markDirty(Joint2D& joint);
+    // A body's mass or its spread changed: sprung joints follow at the next sync.
+    void noteMassChanged() { ++massChanges_; }
 
     // Box2D leaves sleeping bodies asleep when the shapes under them change.
     // Wakes the bodies that may touch the body's shapes (after a shape
@@ -150,6 +152,9 @@ private:
     std::uint32_t collisionMask_[32];
     bool queriesHitTriggers_ = true;
     bool stepping_ = false;
+    // Mass changes so far, and as of the last time the joints followed them.
+    std::uint64_t massChanges_ = 0;
+    std::uint64_t massChangesFollowed_ = 0;
 
     std::vector<Rigidbody2D*> bodies_;
     std::vector<Rigidbody2D*> nested_;  // scratch of writeBack

@@ -188,6 +188,7 @@ void Rigidbody2D::applyMass() {
     b2Body* body = rt_->body;
     if (body == nullptr) return;
     ++rt_->massRevision;
+    rt_->world->noteMassChanged();
     if (body->GetType() != b2_dynamicBody) return;
     bool anySolid = false;
     for (b2Fixture* f = body->GetFixtureList(); f != nullptr && !anySolid; f = f->GetNext()) anySolid = !f->IsSensor();

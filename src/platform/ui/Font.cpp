@@ -14,7 +14,9 @@ namespace gr {
 
 namespace {
 constexpr int ATLAS_WIDTH = 1024;
-constexpr int ATLAS_START_HEIGHT = 256;
+// A face starts with room for a shelf or two of glyphs (most faces show a
+// few words) and doubles its height when it fills up.
+constexpr int ATLAS_START_HEIGHT = 64;
 constexpr int ATLAS_MAX_HEIGHT = 4096;
 constexpr int PADDING = 1;
 
@@ -25,10 +27,17 @@ void ensureTtf() {
 }  // namespace
 
 FontFace::FontFace(_TTF_Font* font, std::string name, int pixelSize)
-    : font_(font), name_(std::move(name)), pixelSize_(pixelSize), atlas_(ATLAS_WIDTH, ATLAS_START_HEIGHT) {
+    : font_(font), name_(std::move(name)), pixelSize_(pixelSize) {
     ascent_ = static_cast<float>(TTF_FontAscent(font_));
     descent_ = static_cast<float>(TTF_FontDescent(font_));
     lineHeight_ = static_cast<float>(TTF_FontLineSkip(font_));
+}
+
+// The atlas is made when the face is first drawn or given a glyph, so a face
+// opened only to check its file (or measured, never drawn) holds no pixels.
+void FontFace::ensureAtlas() {
+    if (!atlas_.empty()) return;
+    atlas_ = Image(ATLAS_WIDTH, ATLAS_START_HEIGHT);
     // A white texel in the corner lets texts draw underlines or boxes from the same atlas.
     atlas_.setPixel(0, 0, Color::white());
 }
@@ -37,6 +46,7 @@ FontFace::~FontFace() { TTF_CloseFont(font_); }
 
 bool FontFace::place(int w, int h, int& x, int& y) {
     if (w + 2 * PADDING > ATLAS_WIDTH) return false;
+    ensureAtlas();
     if (shelfX_ + w + PADDING > ATLAS_WIDTH) {
         shelfY_ += shelfHeight_ + PADDING;
         shelfX_ = PADDING;
@@ -124,6 +134,7 @@ float FontFace::kerning(char32_t previous, char32_t c) {
 
 const std::shared_ptr<Texture>& FontFace::texture() {
     if (!texture_) {
+        ensureAtlas();
         texture_ = Texture::fromImage("font:" + name_ + "@" + std::to_string(pixelSize_), atlas_);
         dirty_ = false;
     }

@@ -57,6 +57,7 @@ public:
 private:
     const Glyph& rasterise(char32_t c);
     bool place(int w, int h, int& x, int& y);
+    void ensureAtlas();
 
     _TTF_Font* font_;
     std::string name_;

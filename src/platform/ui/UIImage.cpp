@@ -70,7 +70,6 @@ Rect UIImage::drawRect(const Rect& rect) const {
 void UIImage::populate(UIMesh& mesh, const Rect& rect) const {
     const Sprite* s = activeSprite();
     const Texture& texture = s != nullptr && s->texture ? *s->texture : *Texture::white();
-    if (s != nullptr && s->texture) s->texture->loadPixels();
     const Rect r = drawRect(rect);
     if (r.width <= 0 || r.height <= 0) return;
     if (type == Type::Sliced && s != nullptr && s->texture && s->border.any()) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "GraphicsTestSupport.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/PostEffect.h"
 #include "platform/graphics/ScreenOverlay.h"
 #include "platform/graphics/ShaderLibrary.h"
+#include "platform/graphics/SpriteRegistry.h"
 #include "platform/graphics/Window.h"
 
 namespace gr {
@@ -277,6 +279,55 @@ TEST_F(GlRenderTest, ACameraCanDrawIntoATextureThatASpriteShows) {
     const Image image = frame();
     expectColor(at(image, {0, 0}), Color::yellow(), "the minimap picture");
     expectColor(at(image, {-3, 0}), Color::blue(), "around it");
+}
+
+TEST_F(GlRenderTest, PicturesFromFilesAreDecodedWhenFirstDrawnAndFreedOnceUploaded) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("gr-gl-lazy-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "sprites.json") << R"({"version": 1, "sprites": {
+        "halves": {"size": [16, 16], "pixelsPerUnit": 4},
+        "checker": {"size": [16, 16], "pixelsPerUnit": 16},
+        "unseen": {"size": [4, 4]}}})";
+    Image halves(16, 16, Color::red());
+    Image checker(16, 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            if (x >= 8) halves.setPixel(x, y, Color::green());
+            checker.setPixel(x, y, (x + y) % 2 == 0 ? Color::red() : Color::blue());
+        }
+    }
+    halves.savePng(dir / "halves.png");
+    checker.savePng(dir / "checker.png");
+    Image(4, 4, Color::white()).savePng(dir / "unseen.png");
+    const auto registry = SpriteRegistry::load(dir);
+    registry->checkPictures();
+    for (const std::string name : {"halves", "checker", "unseen"}) {
+        EXPECT_FALSE(registry->get(name).texture->hasPixels()) << name << ": nothing decoded before a draw";
+    }
+
+    // Four units wide (32 screen pixels for 16 texels): each half keeps its colour.
+    showSprite(registry->get("halves"), {-2, 0, 0});
+    // One unit (8 pixels for 16 texels): drawn from the next smaller level, the checker's average.
+    showSprite(registry->get("checker"), {2.5f, 0, 0});
+    const auto memory = flatSprite("memory", Color::white(), 0.5f);
+    showSprite(*memory, {2.5f, 2, 0});
+    const Image image = frame();
+    expectColor(at(image, {-3.5f, 0}), Color::red(), "left half");
+    expectColor(at(image, {-0.5f, 0}), Color::green(), "right half");
+    expectColor(at(image, {2.5f, 0}), Color{0.5f, 0, 0.5f}, "the checker seen small");
+    expectColor(at(image, {2.5f, 2}), Color::white(), "a picture made in memory");
+
+    EXPECT_FALSE(registry->get("halves").texture->hasPixels()) << "freed once the GPU has them";
+    EXPECT_FALSE(registry->get("checker").texture->hasPixels());
+    EXPECT_FALSE(registry->get("unseen").texture->hasPixels()) << "never drawn, never decoded";
+    ASSERT_NE(memory->texture->pixelsForUpload(), nullptr) << "a picture made in memory stays readable";
+    EXPECT_EQ(memory->texture->pixelsForUpload()->getPixel(0, 0), Color::white());
+    // Drawn again from the GPU's copy.
+    expectColor(at(frame(), {-3.5f, 0}), Color::red(), "left half, next frame");
+    EXPECT_FALSE(registry->get("halves").texture->hasPixels());
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

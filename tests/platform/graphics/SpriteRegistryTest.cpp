@@ -2,8 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "GraphicsTestSupport.h"
+#include "platform/engine/Engine.h"
+#include "platform/graphics/Camera.h"
 #include "platform/graphics/GraphicsError.h"
+#include "platform/graphics/GraphicsSystem.h"
+#include "platform/graphics/HeadlessRenderDevice.h"
 #include "platform/graphics/SpriteRegistry.h"
 
 namespace gr {
@@ -22,21 +28,23 @@ protected:
         std::ofstream(dir / "sprites.json")
             << R"({"version": 1, "sprites": )" << sprites << R"(, "animations": )" << animations << "}";
     }
-    std::string loadError() {
+    // What `action` throws, or `done` when it throws nothing.
+    static std::string errorOf(const std::function<void()>& action, const char* done) {
         try {
-            SpriteRegistry::load(dir);
+            action();
         } catch (const GraphicsError& e) {
             return e.what();
         }
-        return "(loaded)";
+        return done;
+    }
+    std::string loadError() {
+        return errorOf([&] { SpriteRegistry::load(dir); }, "(loaded)");
     }
     std::string textureError(const SpriteRegistry& registry) {
-        try {
-            registry.loadTextures();
-        } catch (const GraphicsError& e) {
-            return e.what();
-        }
-        return "(loaded)";
+        return errorOf([&] { registry.loadTextures(); }, "(loaded)");
+    }
+    std::string checkError(const SpriteRegistry& registry) {
+        return errorOf([&] { registry.checkPictures(); }, "(checked)");
     }
     std::filesystem::path dir;
 };
@@ -88,6 +96,43 @@ TEST_F(SpriteRegistryTest, AMissingBrokenOrWrongSizedPictureNamesItsFile) {
 
     Image(8, 4).savePng(dir / "diamond.png");
     EXPECT_EQ(textureError(*registry), "art/diamond.png: the picture is 8x4 pixels; its description says 4x4");
+}
+
+TEST_F(SpriteRegistryTest, TheStartCheckFindsBadPicturesWithoutDecodingAny) {
+    describe(R"({"diamond": {"size": [4, 4]}, "coin": {"size": [2, 2]}})");
+    Image(2, 2, Color::white()).savePng(dir / "coin.png");
+    const auto registry = SpriteRegistry::load(dir);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"missing", [] {}, "art/diamond.png: file not found"},
+        {"not a picture", [&] { std::ofstream(dir / "diamond.png") << "this is not a picture"; },
+         "art/diamond.png: not a readable picture (not a PNG file)"},
+        {"wrong size", [&] { Image(8, 4).savePng(dir / "diamond.png"); },
+         "art/diamond.png: the picture is 8x4 pixels; its description says 4x4"},
+        {"sound", [&] { Image(4, 4).savePng(dir / "diamond.png"); }, "(checked)"},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        EXPECT_EQ(checkError(*registry), c.expected) << c.what;
+    }
+    EXPECT_FALSE(registry->get("diamond").texture->hasPixels());
+    EXPECT_FALSE(registry->get("coin").texture->hasPixels());
+
+    // A headless run goes through its frames without a pixel decoded.
+    Engine engine;
+    engine.addSystem<GraphicsSystem>(std::make_unique<HeadlessRenderDevice>(64, 48));
+    GameObject* go = GameObject::Create("Camera");
+    go->transform().setPosition({0, 0, -10});
+    go->AddComponent<Camera>();
+    test::showSprite(registry->get("diamond"), {0, 0, 0});
+    test::showSprite(registry->get("coin"), {0.5f, 0, 0});
+    for (int i = 0; i < 3; ++i) engine.tick();
+    EXPECT_FALSE(registry->get("diamond").texture->hasPixels());
+    EXPECT_FALSE(registry->get("coin").texture->hasPixels());
 }
 
 TEST_F(SpriteRegistryTest, DescriptionProblemsNameTheField) {

@@ -177,6 +177,7 @@ TEST_F(TextTest, GlyphsLandInTheAtlasAndKeepTheirPlaceWhenItGrows) {
     FontFace& f = face(120);
     const Glyph& a = f.glyph(U'A');
     const Rect firstUv = a.uv;
+    const float firstHeight = a.size.y / firstUv.height;  // of the atlas when 'A' went in
     EXPECT_GT(a.size.x, 0);
     EXPECT_GT(a.advance, a.size.x * 0.5f);
     // Enough big glyphs to make the atlas grow.
@@ -185,10 +186,10 @@ TEST_F(TextTest, GlyphsLandInTheAtlasAndKeepTheirPlaceWhenItGrows) {
     f.flush();
     const Image* pixels = f.texture()->pixelsForUpload();
     ASSERT_NE(pixels, nullptr);
-    EXPECT_GT(pixels->height(), 256) << "grown";
+    EXPECT_GT(static_cast<float>(pixels->height()), firstHeight) << "grown";
     // The glyph's uv now names a smaller share of a taller atlas, at the same pixels from the top.
     EXPECT_LT(a.uv.height, firstUv.height);
-    EXPECT_NEAR((1 - a.uv.y) * pixels->height(), (1 - firstUv.y) * 256, 0.01f);
+    EXPECT_NEAR((1 - a.uv.y) * static_cast<float>(pixels->height()), (1 - firstUv.y) * firstHeight, 0.01f);
     EXPECT_EQ(&f.glyph(U'\U0001F680'), &f.glyph(U'?')) << "a character the font lacks shows as '?'";
 }
 

@@ -1,21 +1,21 @@
-// One direction of a Gaussian blur, u_taps pixels to each side.
+// One direction of a Gaussian blur, u_taps pixels to each side, with the
+// weights (already scaled to sum to the gain) worked out once per pass. The
+// first pass reads the light target, at twice the blur's resolution: each
+// bilinear tap there falls between four of its pixels and averages them,
+// which brings the light down to the glow's resolution on the way.
 uniform sampler2D _MainTex;
 uniform vec2 u_direction;
 uniform int u_taps;
+uniform float u_weights[33];
 
 in vec2 v_uv;
 layout(location = 0) out vec4 fragColor;
 
 void main() {
-    float sigma = max(1.0, float(u_taps) * 0.5);
-    float spread = 2.0 * sigma * sigma;
-    vec4 sum = texture(_MainTex, v_uv);
-    float total = 1.0;
+    vec4 sum = texture(_MainTex, v_uv) * u_weights[0];
     for (int i = 1; i <= u_taps; ++i) {
-        float w = exp(-float(i * i) / spread);
         vec2 stride = u_direction * float(i);
-        sum += w * (texture(_MainTex, v_uv + stride) + texture(_MainTex, v_uv - stride));
-        total += 2.0 * w;
+        sum += u_weights[i] * (texture(_MainTex, v_uv + stride) + texture(_MainTex, v_uv - stride));
     }
-    fragColor = sum / total;
+    fragColor = sum;
 }

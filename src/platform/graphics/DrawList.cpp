@@ -24,6 +24,21 @@ void DrawList::clear() {
     batches_.clear();
     emissionMask_ = 0xffffffffu;
     emissive_ = true;
+    firstEmissiveBatch_ = SIZE_MAX;
+}
+
+void DrawList::noteEmission(const Material& material, std::size_t first) {
+    const auto glows = [](const DrawVertex& v) { return v.er > 0 || v.eg > 0 || v.eb > 0; };
+    const auto added = std::span(vertices_).subspan(first);
+    if (material.shader().bakesMaterialColors() && std::none_of(added.begin(), added.end(), glows)) return;
+    if (!emits()) {
+        firstEmissiveBatch_ = batches_.size() - 1;
+        emissiveMin_ = emissiveMax_ = {added.front().x, added.front().y};
+    }
+    for (const DrawVertex& v : added) {
+        emissiveMin_ = {std::min(emissiveMin_.x, v.x), std::min(emissiveMin_.y, v.y)};
+        emissiveMax_ = {std::max(emissiveMax_.x, v.x), std::max(emissiveMax_.y, v.y)};
+    }
 }
 
 std::uint32_t DrawList::packColor(Color c) {
@@ -71,6 +86,7 @@ void DrawList::addQuad(const Texture& texture, const Material& material, const V
     }
     for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(base + i);
     extendBatch(texture, material, 6);
+    noteEmission(material, base);
 }
 
 void DrawList::addTriangles(const Texture& texture, const Material& material, std::span<const DrawVertex> vertices,
@@ -80,6 +96,7 @@ void DrawList::addTriangles(const Texture& texture, const Material& material, st
     vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
     for (std::uint32_t i : indices) indices_.push_back(base + i);
     extendBatch(texture, material, static_cast<std::uint32_t>(indices.size()));
+    if (!vertices.empty()) noteEmission(material, base);
 }
 
 }  // namespace gr

@@ -6,6 +6,7 @@
 // Materials whose shader reads only "_Color" and "_EmissionColor" have
 // those written into the vertices, so sprites with different glow colours
 // still draw together.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -62,14 +63,30 @@ public:
     const std::vector<DrawBatch>& batches() const { return batches_; }
     std::size_t quadCount() const { return indices_.size() / 6; }
 
+    // Where the light is. The glow draws its sources from the first batch
+    // that gives off light (what lies under it cannot change what glows) and
+    // only within the box around every such triangle. A batch counts when a
+    // vertex has a positive emission or its shader takes no colours from the
+    // vertices (it may make light of its own).
+    bool emits() const { return firstEmissiveBatch_ < batches_.size(); }
+    // batches().size() when nothing gives off light.
+    std::size_t firstEmissiveBatch() const { return emits() ? firstEmissiveBatch_ : batches_.size(); }
+    // World-space corners of that box; meaningless unless emits().
+    Vector2 emissiveMin() const { return emissiveMin_; }
+    Vector2 emissiveMax() const { return emissiveMax_; }
+
 private:
     void extendBatch(const Texture& texture, const Material& material, std::uint32_t indexCount);
+    // Counts the vertices just added (from `first` on) towards the light.
+    void noteEmission(const Material& material, std::size_t first);
 
     std::vector<DrawVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<DrawBatch> batches_;
     std::uint32_t emissionMask_ = 0xffffffffu;
     bool emissive_ = true;
+    std::size_t firstEmissiveBatch_ = SIZE_MAX;
+    Vector2 emissiveMin_, emissiveMax_;
 };
 
 }  // namespace gr

@@ -25,7 +25,6 @@ std::uint64_t nextGeneration = 0;
 // The shaders the device itself draws with.
 constexpr const char* BLIT_SHADER = "blit";
 constexpr const char* OVERLAY_SHADER = "overlay";
-constexpr const char* GLOW_DOWNSAMPLE_SHADER = "glow-downsample";
 constexpr const char* GLOW_BLUR_SHADER = "glow-blur";
 constexpr const char* GLOW_COMPOSITE_SHADER = "glow-composite";
 
@@ -149,6 +148,22 @@ void setBlend(BlendMode mode) {
     }
 }
 
+// Weights of a Gaussian blur `taps` pixels to each side (the centre first),
+// summing to 1 over both sides; as many as the blur shader takes.
+std::vector<float> blurWeights(int taps) {
+    constexpr int MOST = 32;
+    taps = std::clamp(taps, 0, MOST);
+    const float sigma = std::max(1.0f, static_cast<float>(taps) * 0.5f);
+    std::vector<float> weights(static_cast<std::size_t>(taps) + 1);
+    float total = 0;
+    for (int i = 0; i <= taps; ++i) {
+        weights[static_cast<std::size_t>(i)] = std::exp(-static_cast<float>(i * i) / (2 * sigma * sigma));
+        total += (i == 0 ? 1.0f : 2.0f) * weights[static_cast<std::size_t>(i)];
+    }
+    for (float& v : weights) v /= total;
+    return weights;
+}
+
 // Keeps the bound framebuffer, viewport and scissor across work that needs
 // to bind its own (making a render target on first use).
 class TargetStateGuard {
@@ -186,8 +201,9 @@ struct GlRenderDevice::State {
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
-    GLuint emptyVao = 0;  // full-screen passes make their triangle from gl_VertexID
-    std::shared_ptr<const Shader> blit, overlay, glowDownsample, glowBlur, glowComposite;
+    GLuint emptyVao = 0;             // full-screen passes make their triangle from gl_VertexID
+    GLuint emissionFramebuffer = 0;  // draws the glow sources into a light target
+    std::shared_ptr<const Shader> blit, overlay, glowBlur, glowComposite;
     std::unique_ptr<RenderTexture> screen;  // what the frame is drawn into
     std::unordered_set<const Texture*> reportedFailures;
 
@@ -362,6 +378,43 @@ struct GlRenderDevice::State {
         glEnable(GL_SCISSOR_TEST);
     }
 
+    // Draws the batches of `list` from `first` on into the bound target;
+    // the list's geometry is in the bound buffers.
+    void drawBatches(const DrawList& list, const std::array<float, 9>& worldToClip, std::size_t first) {
+        const Shader* currentShader = nullptr;
+        const Material* currentMaterial = nullptr;
+        GlProgram* p = nullptr;
+        const auto& batches = list.batches();
+        for (std::size_t i = first; i < batches.size(); ++i) {
+            const DrawBatch& batch = batches[i];
+            const Shader& shader = batch.material->shader();
+            if (&shader != currentShader) {
+                p = &program(shader);
+                currentShader = &shader;
+                currentMaterial = nullptr;
+                if (p->failed) continue;
+                glUseProgram(p->program);
+                if (p->worldToClip >= 0) glUniformMatrix3fv(p->worldToClip, 1, GL_FALSE, worldToClip.data());
+                if (p->mainTex >= 0) glUniform1i(p->mainTex, 0);
+                setBlend(shader.blend());
+            }
+            if (p->failed) continue;
+            if (batch.material != currentMaterial) {
+                if (!shader.bakesMaterialColors()) applyMaterial(*p, *batch.material);
+                currentMaterial = batch.material;
+            }
+            bindTexture(*batch.texture);
+            if (p->texelSize >= 0) {
+                glUniform4f(p->texelSize, 1.0f / static_cast<float>(batch.texture->width()),
+                            1.0f / static_cast<float>(batch.texture->height()),
+                            static_cast<float>(batch.texture->width()), static_cast<float>(batch.texture->height()));
+            }
+            glDrawElements(
+                GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
+        }
+    }
+
     static Rect whole(const Texture& t) {
         return {0, 0, static_cast<float>(t.width()), static_cast<float>(t.height())};
     }
@@ -387,7 +440,6 @@ GlRenderDevice::GlRenderDevice(Window& window, const ShaderLibrary& shaders)
     };
     s_->blit = need(BLIT_SHADER);
     s_->overlay = need(OVERLAY_SHADER);
-    s_->glowDownsample = need(GLOW_DOWNSAMPLE_SHADER);
     s_->glowBlur = need(GLOW_BLUR_SHADER);
     s_->glowComposite = need(GLOW_COMPOSITE_SHADER);
     for (const std::string& name : shaders.shaderNames()) {
@@ -399,6 +451,7 @@ GlRenderDevice::GlRenderDevice(Window& window, const ShaderLibrary& shaders)
     glGenVertexArrays(1, &s_->emptyVao);
     glGenBuffers(1, &s_->vertexBuffer);
     glGenBuffers(1, &s_->indexBuffer);
+    glGenFramebuffers(1, &s_->emissionFramebuffer);
     glBindVertexArray(s_->vao);
     glBindBuffer(GL_ARRAY_BUFFER, s_->vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->indexBuffer);
@@ -430,6 +483,7 @@ GlRenderDevice::~GlRenderDevice() {
     glDeleteBuffers(1, &s_->indexBuffer);
     glDeleteVertexArrays(1, &s_->vao);
     glDeleteVertexArrays(1, &s_->emptyVao);
+    glDeleteFramebuffers(1, &s_->emissionFramebuffer);
     Texture::white()->setGpu(nullptr);
     liveGeneration = 0;
 }
@@ -449,71 +503,50 @@ void GlRenderDevice::beginFrame() {
 
 void GlRenderDevice::drawCamera(const CameraPass& pass) {
     s_->bindTarget(pass.target, pass.viewport);
-    if (pass.emissionTarget != nullptr) {
-        // The glow sources go to a second colour target beside the picture.
-        GlTexture& emission = s_->renderTarget(*pass.emissionTarget);
-        glBindFramebuffer(GL_FRAMEBUFFER, s_->framebufferOf(pass.target));
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, emission.texture, 0);
-        const GLenum both[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, both);
-    }
     if (pass.clear) {
         const Color c = pass.clearColor;
         const GLfloat colour[4] = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
         glClearBufferfv(GL_COLOR, 0, colour);
     }
-    if (pass.emissionTarget != nullptr) {
+    const DrawList* list = pass.drawList;
+    if (list == nullptr || list->batches().empty()) return;
+    glBindVertexArray(s_->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s_->vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices().size() * sizeof(DrawVertex)),
+                 list->vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices().size() * sizeof(std::uint32_t)),
+                 list->indices().data(), GL_STREAM_DRAW);
+    s_->drawBatches(*list, pass.worldToClip, 0);
+
+    const Rect lit = pass.lit;
+    if (pass.emissionTarget != nullptr && list->emits() && lit.width > 0 && lit.height > 0) {
+        // The glow sources: the same triangles again, from the first that
+        // gives off light, into the light target. Its frame buffer holds it
+        // as the second colour output, which is where the sprite shaders
+        // write their light; their picture output goes nowhere.
+        const RenderTexture& target = *pass.emissionTarget;
+        GlTexture& emission = s_->renderTarget(target);
+        glBindFramebuffer(GL_FRAMEBUFFER, s_->emissionFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, emission.texture, 0);
+        const GLenum second[2] = {GL_NONE, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, second);
+        glViewport(0, 0, target.width(), target.height());
+        glDisable(GL_SCISSOR_TEST);
         const GLfloat none[4] = {0, 0, 0, 0};
         glClearBufferfv(GL_COLOR, 1, none);
-    }
-
-    const DrawList* list = pass.drawList;
-    if (list != nullptr && !list->batches().empty()) {
-        glBindVertexArray(s_->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, s_->vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices().size() * sizeof(DrawVertex)),
-                     list->vertices().data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s_->indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices().size() * sizeof(std::uint32_t)),
-                     list->indices().data(), GL_STREAM_DRAW);
-        const Shader* currentShader = nullptr;
-        const Material* currentMaterial = nullptr;
-        GlProgram* program = nullptr;
-        for (const DrawBatch& batch : list->batches()) {
-            const Shader& shader = batch.material->shader();
-            if (&shader != currentShader) {
-                program = &s_->program(shader);
-                currentShader = &shader;
-                currentMaterial = nullptr;
-                if (program->failed) continue;
-                glUseProgram(program->program);
-                if (program->worldToClip >= 0)
-                    glUniformMatrix3fv(program->worldToClip, 1, GL_FALSE, pass.worldToClip.data());
-                if (program->mainTex >= 0) glUniform1i(program->mainTex, 0);
-                setBlend(shader.blend());
-            }
-            if (program->failed) continue;
-            if (batch.material != currentMaterial) {
-                if (!shader.bakesMaterialColors()) State::applyMaterial(*program, *batch.material);
-                currentMaterial = batch.material;
-            }
-            s_->bindTexture(*batch.texture);
-            if (program->texelSize >= 0) {
-                glUniform4f(program->texelSize, 1.0f / static_cast<float>(batch.texture->width()),
-                            1.0f / static_cast<float>(batch.texture->height()),
-                            static_cast<float>(batch.texture->width()), static_cast<float>(batch.texture->height()));
-            }
-            glDrawElements(
-                GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
-        }
-        glBindVertexArray(0);
-    }
-    if (pass.emissionTarget != nullptr) {
+        // Only the part that gives off light needs drawing; the rest stays dark.
+        const float sx = static_cast<float>(target.width()) / pass.viewport.width;
+        const float sy = static_cast<float>(target.height()) / pass.viewport.height;
+        const auto x0 = static_cast<GLint>(std::floor(lit.x * sx)), y0 = static_cast<GLint>(std::floor(lit.y * sy));
+        const auto x1 = static_cast<GLint>(std::ceil(lit.xMax() * sx));
+        const auto y1 = static_cast<GLint>(std::ceil(lit.yMax() * sy));
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        s_->drawBatches(*list, pass.worldToClip, list->firstEmissiveBatch());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, 0, 0);
-        const GLenum one = GL_COLOR_ATTACHMENT0;
-        glDrawBuffers(1, &one);
     }
+    glBindVertexArray(0);
 }
 
 void GlRenderDevice::blit(const RenderTexture* source, RenderTexture& destination, const Material* material) {
@@ -536,52 +569,91 @@ void GlRenderDevice::copyRegion(const RenderTexture* source, Rect region, Render
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderDevice::glow(const RenderTexture& source, const RenderTexture& emission, RenderTexture& destination,
+void GlRenderDevice::glow(const RenderTexture& emission, RenderTexture& target, Rect viewport,
                           const GlowPass& settings) {
+    const Rect lit = settings.lit;
+    if (!(lit.width > 0 && lit.height > 0)) return;  // nothing gives off light
     const int factor = std::max(1, settings.quality);
-    const int w = std::max(1, (emission.width() + factor - 1) / factor);
-    const int h = std::max(1, (emission.height() + factor - 1) / factor);
+    const int pictureWidth = std::max(1, static_cast<int>(std::lround(viewport.width)));
+    const int pictureHeight = std::max(1, static_cast<int>(std::lround(viewport.height)));
+    const int w = std::max(1, (pictureWidth + factor - 1) / factor);
+    const int h = std::max(1, (pictureHeight + factor - 1) / factor);
+    const int taps = std::clamp(settings.taps, 0, 32);
+    // The halo reaches the blur's taps beyond the light (and a pixel more for
+    // the averaging and the filtering); everything outside stays dark, so
+    // every pass works on that part only. Around it, as far as a pass reads,
+    // the buffers are cleared.
+    const auto span = [&](float from, float to, int size, int margin) {
+        const int lo = std::clamp(static_cast<int>(std::floor(from / static_cast<float>(factor))) - margin, 0, size);
+        const int hi = std::clamp(static_cast<int>(std::ceil(to / static_cast<float>(factor))) + margin, 0, size);
+        return std::array<int, 2>{lo, hi};
+    };
+    const auto rx = span(lit.x, lit.xMax(), w, taps + 2), ry = span(lit.y, lit.yMax(), h, taps + 2);
+    const auto cx = span(lit.x, lit.xMax(), w, 2 * taps + 3), cy = span(lit.y, lit.yMax(), h, 2 * taps + 3);
+    const auto scissor = [](std::array<int, 2> x, std::array<int, 2> y) {
+        glScissor(x[0], y[0], x[1] - x[0], y[1] - y[0]);
+    };
+
     RenderTexture* a = RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf);
     RenderTexture* b = RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGBHalf);
     glDisable(GL_BLEND);
+    // Each buffer is cleared around the halo as it is drawn into (a change
+    // of target costs the driver more than the clear).
+    const auto bindCleared = [&](RenderTexture& buffer) {
+        s_->bindTarget(&buffer, State::whole(buffer));
+        scissor(cx, cy);
+        const GLfloat none[4] = {0, 0, 0, 0};
+        glClearBufferfv(GL_COLOR, 0, none);
+        scissor(rx, ry);
+    };
 
-    // 1. Shrink the glow sources, averaging the pixels each buffer pixel covers.
-    s_->bindTarget(a, State::whole(*a));
-    GlProgram& down = s_->program(*s_->glowDownsample);
-    if (!down.failed) {
-        glUseProgram(down.program);
-        glUniform1f(glGetUniformLocation(down.program, "u_factor"), static_cast<float>(factor));
-    }
-    s_->fullScreenPass(*s_->glowDownsample, nullptr, emission);
-
-    // 2. Blur across, then down.
+    // 1. Blur across, straight from the light target (which also shrinks it
+    // to the buffer: see glow-blur.frag), then down. Sprites store a quarter
+    // of their light, which the first pass makes whole again.
     GlProgram& blur = s_->program(*s_->glowBlur);
     const GLint direction = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_direction");
-    const GLint taps = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_taps");
-    auto blurPass = [&](const RenderTexture& from, RenderTexture& to, float dx, float dy) {
-        s_->bindTarget(&to, State::whole(to));
+    const GLint tapsAt = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_taps");
+    const GLint weightsAt = blur.failed ? -1 : glGetUniformLocation(blur.program, "u_weights");
+    const std::vector<float> weights = blurWeights(taps);
+    auto blurPass = [&](const RenderTexture& from, RenderTexture& to, float dx, float dy, float gain) {
+        bindCleared(to);
         if (!blur.failed) {
             glUseProgram(blur.program);
             glUniform2f(direction, dx, dy);
-            glUniform1i(taps, settings.taps);
+            glUniform1i(tapsAt, taps);
+            std::vector<float> scaled = weights;
+            for (float& v : scaled) v *= gain;
+            glUniform1fv(weightsAt, static_cast<GLsizei>(scaled.size()), scaled.data());
         }
         s_->fullScreenPass(*s_->glowBlur, nullptr, from);
     };
-    blurPass(*a, *b, 1.0f / static_cast<float>(w), 0.0f);
-    blurPass(*b, *a, 0.0f, 1.0f / static_cast<float>(h));
+    blurPass(emission, *b, 1.0f / static_cast<float>(w), 0.0f, 4.0f);
+    blurPass(*b, *a, 0.0f, 1.0f / static_cast<float>(h), 1.0f);
 
-    // 3. The picture plus the halo.
-    s_->bindTarget(&destination, State::whole(destination));
-    GlProgram& comp = s_->program(*s_->glowComposite);
-    if (!comp.failed) {
-        glUseProgram(comp.program);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, s_->renderTarget(*a).texture);
-        glUniform1i(glGetUniformLocation(comp.program, "_GlowTex"), 1);
-        glUniform1f(glGetUniformLocation(comp.program, "u_intensity"), settings.intensity);
-        glActiveTexture(GL_TEXTURE0);
+    // 2. The halo added over the picture as light, where it reaches.
+    s_->bindTarget(&target, viewport);
+    const float scaleX = viewport.width / static_cast<float>(w), scaleY = viewport.height / static_cast<float>(h);
+    const int x0 = std::max(static_cast<int>(std::floor(viewport.x + static_cast<float>(rx[0]) * scaleX)),
+                            static_cast<int>(std::lround(viewport.x)));
+    const int y0 = std::max(static_cast<int>(std::floor(viewport.y + static_cast<float>(ry[0]) * scaleY)),
+                            static_cast<int>(std::lround(viewport.y)));
+    const int x1 = std::min(static_cast<int>(std::ceil(viewport.x + static_cast<float>(rx[1]) * scaleX)),
+                            static_cast<int>(std::lround(viewport.xMax())));
+    const int y1 = std::min(static_cast<int>(std::ceil(viewport.y + static_cast<float>(ry[1]) * scaleY)),
+                            static_cast<int>(std::lround(viewport.yMax())));
+    if (x1 > x0 && y1 > y0) {
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        GlProgram& comp = s_->program(*s_->glowComposite);
+        if (!comp.failed) {
+            glUseProgram(comp.program);
+            glUniform1f(glGetUniformLocation(comp.program, "u_intensity"), settings.intensity);
+        }
+        // Light adds to the colour; its strength covers what was see-through.
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE_MINUS_DST_ALPHA, GL_ONE);
+        s_->fullScreenPass(*s_->glowComposite, nullptr, *a);
+        glDisable(GL_BLEND);
     }
-    s_->fullScreenPass(*s_->glowComposite, nullptr, source);
 
     RenderTexture::ReleaseTemporary(a);
     RenderTexture::ReleaseTemporary(b);

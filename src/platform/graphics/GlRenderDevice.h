@@ -5,8 +5,11 @@
 // swaps, and readScreen() reads it back (screenshots, tests).
 //
 // Pictures use premultiplied alpha throughout. Sprites draw in batches, one
-// draw call per run of equal texture and material. The glow works on a
-// second colour target that sprites write their emission into.
+// draw call per run of equal texture and material. For the glow, the
+// triangles that give off light (and what lies over them) are drawn a second
+// time into a smaller light target, through the sprite shaders' second
+// colour output; the halo is worked out from it around that light only and
+// added over the picture where it lies.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,8 +39,7 @@ public:
     void drawCamera(const CameraPass& pass) override;
     void blit(const RenderTexture* source, RenderTexture& destination, const Material* material) override;
     void copyRegion(const RenderTexture* source, Rect region, RenderTexture& destination) override;
-    void glow(const RenderTexture& source, const RenderTexture& emission, RenderTexture& destination,
-              const GlowPass& settings) override;
+    void glow(const RenderTexture& emission, RenderTexture& target, Rect viewport, const GlowPass& settings) override;
     void composite(const RenderTexture& source, RenderTexture* target, Rect viewport) override;
     void drawOverlay(Color color) override;
     void endFrame() override;

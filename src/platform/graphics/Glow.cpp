@@ -34,9 +34,19 @@ std::string_view Glow::name(GlowQuality quality) {
     return "Unknown";
 }
 
-std::array<int, 2> Glow::bufferSize(GlowQuality quality, int width, int height) {
-    const int f = std::max(1, downsampleFactor(quality));
+namespace {
+std::array<int, 2> shrunk(int factor, int width, int height) {
+    const int f = std::max(1, factor);
     return {std::max(1, (width + f - 1) / f), std::max(1, (height + f - 1) / f)};
+}
+}  // namespace
+
+std::array<int, 2> Glow::bufferSize(GlowQuality quality, int width, int height) {
+    return shrunk(downsampleFactor(quality), width, height);
+}
+
+std::array<int, 2> Glow::emissionSize(GlowQuality quality, int width, int height) {
+    return shrunk(emissionDownscale(quality), width, height);
 }
 
 int Glow::blurTaps(GlowQuality quality, float radius, int height) {
@@ -46,7 +56,11 @@ int Glow::blurTaps(GlowQuality quality, float radius, int height) {
 }
 
 void Glow::OnRenderImage(RenderTexture& source, RenderTexture& destination) {
-    Graphics::ApplyGlow(source, destination, *this);
+    Graphics::Blit(source, destination);
+    OnAddToImage(destination,
+                 {0, 0, static_cast<float>(destination.width()), static_cast<float>(destination.height())});
 }
+
+void Glow::OnAddToImage(RenderTexture& image, Rect viewport) { Graphics::AddGlow(image, viewport, *this); }
 
 }  // namespace gr

@@ -7,7 +7,14 @@
 // Quality is the factor by which the glow is worked out at reduced
 // resolution: 1 (Ultra) at full resolution, up to 12 (Very Low) at a twelfth
 // of it each way. Larger values are cheaper; the halo keeps about the same
-// size on screen.
+// size on screen. The light itself is drawn at twice the glow's resolution
+// (but never finer than the picture) and averaged down, so its edges stay
+// smooth.
+//
+// The glow only adds light over the picture, so it works on the picture
+// where the camera drew it (no copy of the whole picture), and only around
+// what gives off light: a frame in which nothing glows costs nothing more.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -47,11 +54,17 @@ public:
     static int downsampleFactor(GlowQuality quality) { return static_cast<int>(quality); }
     // The glow buffer for a picture of that size (at least 1 x 1).
     static std::array<int, 2> bufferSize(GlowQuality quality, int width, int height);
+    // How many picture pixels make one pixel of the drawn light each way.
+    static int emissionDownscale(GlowQuality quality) { return std::max(1, downsampleFactor(quality) / 2); }
+    // The target the light is drawn into for a picture of that size.
+    static std::array<int, 2> emissionSize(GlowQuality quality, int width, int height);
     // Blur taps on each side of a glow-buffer pixel for a halo of `radius`
     // (fraction of the height) on a picture `height` pixels tall.
     static int blurTaps(GlowQuality quality, float radius, int height);
 
     void OnRenderImage(RenderTexture& source, RenderTexture& destination) override;
+    bool addsToImage() const override { return true; }
+    void OnAddToImage(RenderTexture& image, Rect viewport) override;
 };
 GR_COMPONENT(Glow, "Glow");
 

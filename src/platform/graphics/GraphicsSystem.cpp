@@ -63,6 +63,30 @@ std::vector<PostEffect*> liveEffects(Camera& camera) {
     return out;
 }
 
+// The part of a w x h picture (pixels from its bottom-left) that the light of
+// the draw list covers, whole pixels; empty when nothing gives off light.
+Rect litRect(const DrawList& list, const std::array<float, 9>& worldToClip, int w, int h) {
+    if (!list.emits()) return {};
+    const Vector2 lo = list.emissiveMin(), hi = list.emissiveMax();
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Vector2 p : {lo, hi, Vector2{lo.x, hi.y}, Vector2{hi.x, lo.y}}) {
+        const float cx = worldToClip[0] * p.x + worldToClip[3] * p.y + worldToClip[6];
+        const float cy = worldToClip[1] * p.x + worldToClip[4] * p.y + worldToClip[7];
+        const float px = (cx * 0.5f + 0.5f) * static_cast<float>(w), py = (cy * 0.5f + 0.5f) * static_cast<float>(h);
+        x0 = std::min(x0, px);
+        y0 = std::min(y0, py);
+        x1 = std::max(x1, px);
+        y1 = std::max(y1, py);
+    }
+    // A pixel more on each side for the rounding of the rasteriser.
+    x0 = std::clamp(std::floor(x0) - 1, 0.0f, static_cast<float>(w));
+    y0 = std::clamp(std::floor(y0) - 1, 0.0f, static_cast<float>(h));
+    x1 = std::clamp(std::ceil(x1) + 1, 0.0f, static_cast<float>(w));
+    y1 = std::clamp(std::ceil(y1) + 1, 0.0f, static_cast<float>(h));
+    if (!(x1 > x0 && y1 > y0)) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 const Glow* firstGlow(const std::vector<PostEffect*>& effects) {
     for (const PostEffect* e : effects) {
         if (const auto* g = dynamic_cast<const Glow*>(e)) return g;
@@ -158,52 +182,70 @@ void GraphicsSystem::drawCamera(Camera& camera, std::vector<Item>& items) {
     camera.worldToClip(pass.worldToClip.data());
     pass.drawList = &drawList_;
     RenderTexture* destination = camera.targetTexture.get();
+    const int w = static_cast<int>(std::lround(viewport.width));
+    const int h = static_cast<int>(std::lround(viewport.height));
+    RenderTexture* emission = nullptr;
+    if (glow != nullptr) {
+        const auto size = Glow::emissionSize(glow->quality, w, h);
+        emission = RenderTexture::GetTemporary(size[0], size[1], RenderTextureFormat::ARGB32);
+        pass.emissionTarget = emission;
+        pass.lit = litRect(drawList_, pass.worldToClip, w, h);
+    }
+    currentEmission_ = emission;
+    currentLit_ = pass.lit;
+    RenderTexture& finalTarget = destination != nullptr ? *destination : device_->screenTarget();
+    const auto runEffect = [&](PostEffect& effect, auto&& apply) {
+        try {
+            apply();
+            return true;
+        } catch (const std::exception& e) {
+            Log::Error("post-effect on \"" + camera.name() + "\" (" + effect.type().name + ") failed: " + e.what());
+            return false;
+        }
+    };
 
-    if (effects.empty()) {
+    if (std::all_of(effects.begin(), effects.end(), [](const PostEffect* e) { return e->addsToImage(); })) {
+        // Nothing but light added over the picture: draw it where it goes
+        // and add the light there.
         pass.target = destination;
         pass.viewport = viewport;
         device_->drawCamera(pass);
-        return;
-    }
+        for (PostEffect* effect : effects) runEffect(*effect, [&] { effect->OnAddToImage(finalTarget, viewport); });
+    } else {
+        // Post-effects: draw into a picture of the camera's own size, pass it
+        // through each effect, then lay the result into the viewport.
+        RenderTexture* scene = RenderTexture::GetTemporary(w, h);
+        if (!pass.clear) device_->copyRegion(destination, viewport, *scene);
+        pass.target = scene;
+        pass.viewport = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
+        device_->drawCamera(pass);
 
-    // Post-effects: draw into a picture of the camera's own size, pass it
-    // through each effect, then lay the result into the viewport.
-    const int w = static_cast<int>(std::lround(viewport.width));
-    const int h = static_cast<int>(std::lround(viewport.height));
-    RenderTexture* scene = RenderTexture::GetTemporary(w, h);
-    RenderTexture* emission =
-        glow != nullptr ? RenderTexture::GetTemporary(w, h, RenderTextureFormat::ARGB32) : nullptr;
-    if (!pass.clear) device_->copyRegion(destination, viewport, *scene);
-    pass.target = scene;
-    pass.emissionTarget = emission;
-    pass.viewport = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
-    device_->drawCamera(pass);
-
-    // The last effect writes straight into the target when the camera covers all of it.
-    RenderTexture& finalTarget = destination != nullptr ? *destination : device_->screenTarget();
-    const bool direct =
-        viewport == Rect(0, 0, static_cast<float>(finalTarget.width()), static_cast<float>(finalTarget.height()));
-    currentEmission_ = emission;
-    RenderTexture* source = scene;
-    for (std::size_t i = 0; i < effects.size(); ++i) {
-        PostEffect* effect = effects[i];
-        const bool last = i + 1 == effects.size();
-        RenderTexture* next = direct && last ? &finalTarget : RenderTexture::GetTemporary(w, h);
-        try {
-            effect->OnRenderImage(*source, *next);
-        } catch (const std::exception& e) {
-            Log::Error("post-effect on \"" + camera.name() + "\" (" + effect->type().name + ") failed: " + e.what());
-            RenderTexture::ReleaseTemporary(next);
-            continue;
+        // The last effect writes straight into the target when the camera covers all of it.
+        const bool direct =
+            viewport == Rect(0, 0, static_cast<float>(finalTarget.width()), static_cast<float>(finalTarget.height()));
+        RenderTexture* source = scene;
+        for (std::size_t i = 0; i < effects.size(); ++i) {
+            PostEffect* effect = effects[i];
+            if (effect->addsToImage()) {
+                runEffect(*effect, [&] { effect->OnAddToImage(*source, pass.viewport); });
+                continue;
+            }
+            const bool last = i + 1 == effects.size();
+            RenderTexture* next = direct && last ? &finalTarget : RenderTexture::GetTemporary(w, h);
+            if (!runEffect(*effect, [&] { effect->OnRenderImage(*source, *next); })) {
+                RenderTexture::ReleaseTemporary(next);
+                continue;
+            }
+            RenderTexture::ReleaseTemporary(source);
+            source = next;
         }
-        RenderTexture::ReleaseTemporary(source);
-        source = next;
+        if (source != &finalTarget) {
+            device_->composite(*source, destination, viewport);
+            RenderTexture::ReleaseTemporary(source);
+        }
     }
     currentEmission_ = nullptr;
-    if (source != &finalTarget) {
-        device_->composite(*source, destination, viewport);
-        RenderTexture::ReleaseTemporary(source);
-    }
+    currentLit_ = {};
     if (emission != nullptr) RenderTexture::ReleaseTemporary(emission);
 }
 
@@ -247,19 +289,15 @@ void Graphics::Blit(const RenderTexture& source, RenderTexture& destination, con
     if (GraphicsSystem* g = GraphicsSystem::current()) g->device().blit(&source, destination, material);
 }
 
-void Graphics::ApplyGlow(const RenderTexture& source, RenderTexture& destination, const Glow& glow) {
+void Graphics::AddGlow(RenderTexture& image, Rect viewport, const Glow& glow) {
     GraphicsSystem* g = GraphicsSystem::current();
-    if (g == nullptr) return;
-    const RenderTexture* emission = g->currentEmission();
-    if (emission == nullptr) {
-        g->device().blit(&source, destination, nullptr);
-        return;
-    }
+    if (g == nullptr || g->currentEmission() == nullptr) return;
     GlowPass pass;
     pass.quality = Glow::downsampleFactor(glow.quality);
     pass.intensity = glow.intensity;
-    pass.taps = Glow::blurTaps(glow.quality, glow.radius, source.height());
-    g->device().glow(source, *emission, destination, pass);
+    pass.taps = Glow::blurTaps(glow.quality, glow.radius, static_cast<int>(std::lround(viewport.height)));
+    pass.lit = g->currentLit();
+    g->device().glow(*g->currentEmission(), image, viewport, pass);
 }
 
 }  // namespace gr

@@ -62,8 +62,10 @@ public:
     // headless device, sorted when asked for).
     std::vector<const Renderer*> lastDrawOrder(const Camera& camera) const;
     const FrameStats& lastFrame() const { return stats_; }
-    // The glow sources of the camera whose post-effects are running, or null.
+    // The glow sources of the camera whose post-effects are running, or null,
+    // and the part of its picture where something gives off light.
     const RenderTexture* currentEmission() const { return currentEmission_; }
+    Rect currentLit() const { return currentLit_; }
 
 private:
     // A renderer as this frame's cull sees it: its box's corners worked out
@@ -82,6 +84,7 @@ private:
     std::vector<Item> items_;  // kept between frames to spare the allocation
     std::map<std::uint64_t, std::vector<const Renderer*>> drawOrder_;
     const RenderTexture* currentEmission_ = nullptr;
+    Rect currentLit_;
     FrameStats stats_;
     bool picturesShown_ = true;
 };
@@ -92,8 +95,9 @@ public:
     // Copies `source` into `destination` through the material's shader (a
     // plain copy without one). Does nothing when no graphics system runs.
     static void Blit(const RenderTexture& source, RenderTexture& destination, const Material* material = nullptr);
-    // `destination` = `source` with the glow of the current camera's emission.
-    static void ApplyGlow(const RenderTexture& source, RenderTexture& destination, const Glow& glow);
+    // Adds the glow of the current camera's emission to its picture, which
+    // lies in `viewport` of `image`. Does nothing outside a camera's effects.
+    static void AddGlow(RenderTexture& image, Rect viewport, const Glow& glow);
 };
 
 }  // namespace gr

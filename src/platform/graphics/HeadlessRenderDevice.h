@@ -19,7 +19,7 @@ public:
     void drawCamera(const CameraPass& pass) override;
     void blit(const RenderTexture*, RenderTexture&, const Material*) override { ++blits_; }
     void copyRegion(const RenderTexture*, Rect, RenderTexture&) override {}
-    void glow(const RenderTexture&, const RenderTexture&, RenderTexture&, const GlowPass&) override { ++glows_; }
+    void glow(const RenderTexture&, RenderTexture&, Rect, const GlowPass&) override { ++glows_; }
     void composite(const RenderTexture&, RenderTexture*, Rect) override {}
     void drawOverlay(Color) override {}
     void endFrame() override {}

@@ -19,8 +19,12 @@ class Glow;
 struct CameraPass {
     // Where to draw: a render texture, or the screen when null.
     RenderTexture* target = nullptr;
-    // Where the glow sources go, beside `target` (same size); null for none.
+    // Where the glow sources go, for the whole picture (it may be smaller
+    // than the picture); null for none.
     RenderTexture* emissionTarget = nullptr;
+    // The part of the picture where something gives off light, in pixels
+    // from the viewport's bottom-left; nothing emits when it is empty.
+    Rect lit;
     // The part of the target drawn on, in pixels from its bottom-left.
     Rect viewport;
     bool clear = true;
@@ -35,6 +39,8 @@ struct GlowPass {
     float intensity = 1;
     // Taps on each side, in glow-buffer pixels.
     int taps = 4;
+    // Where the picture gave off light (CameraPass::lit); no halo when empty.
+    Rect lit;
 };
 
 class RenderDevice {
@@ -55,8 +61,10 @@ public:
     virtual void blit(const RenderTexture* source, RenderTexture& destination, const Material* material) = 0;
     // Copies the region of `source` (the screen when null) into `destination`.
     virtual void copyRegion(const RenderTexture* source, Rect region, RenderTexture& destination) = 0;
-    // `destination` = `source` + the blurred glow of `emission`.
-    virtual void glow(const RenderTexture& source, const RenderTexture& emission, RenderTexture& destination,
+    // Adds the blurred glow of `emission` (drawn by drawCamera for the
+    // camera's picture) to the picture in `viewport` of `target`, only where
+    // it reaches: around `settings.lit`.
+    virtual void glow(const RenderTexture& emission, RenderTexture& target, Rect viewport,
                       const GlowPass& settings) = 0;
     // Copies `source` into the viewport of `target` (the screen when null).
     virtual void composite(const RenderTexture& source, RenderTexture* target, Rect viewport) = 0;

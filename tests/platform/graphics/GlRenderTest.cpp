@@ -2,6 +2,7 @@
 // checks the colours of a few pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,97 @@ TEST_F(GlRenderTest, GlowSpreadsLightAroundEmissiveSprites) {
     glow->layerMask = 0;
     const Image masked = frame();
     expectColor(at(masked, beside), Color::black(), "masked out");
+}
+
+// The largest difference of one channel between two frames, in 1/255 steps.
+int largestDifference(const Image& a, const Image& b) {
+    if (a.bytes().size() != b.bytes().size()) return 256;
+    int most = 0;
+    for (std::size_t i = 0; i < a.bytes().size(); ++i) most = std::max(most, std::abs(a.bytes()[i] - b.bytes()[i]));
+    return most;
+}
+
+TEST_F(GlRenderTest, TheGlowLooksTheSameWhereverThePictureGoesAndOnlyWhatShowsGlows) {
+    camera->backgroundColor = Color::black();
+    const auto dot = flatSprite("dot", Color::white(), 0.5f);
+    const auto cover = flatSprite("cover", Color::green(), 1.0f);
+    const Color yellow{2, 2, 0, 1};
+    showSprite(*dot, {-2.5f, 1.5f, 0}).material().SetColor(Material::EMISSION_COLOR, yellow);
+    showSprite(*dot, {2.5f, -1.5f, 0}).material().SetColor(Material::EMISSION_COLOR, yellow);
+    // A glowing dot under a plain square gives no light at all.
+    SpriteRenderer& hidden = showSprite(*dot, {2.5f, 1.5f, 0});
+    hidden.material().SetColor(Material::EMISSION_COLOR, yellow);
+    showSprite(*cover, {2.5f, 1.5f, 0}).sortingOrder = 1;
+    auto* glow = camera->gameObject().AddComponent<Glow>();
+    glow->radius = 0.1f;
+
+    glow->setEnabled(false);
+    const Image plain = frame();
+    glow->setEnabled(true);
+    const Image inPlace = frame();  // the glow alone works on the screen itself
+    EXPECT_GT(at(inPlace, {-2.5f, 0.9f}).r, 0.1f) << "a halo at one corner";
+    // The halo is worked out around the light only: with the far dot dark,
+    // the near one's halo is the same to its last pixel.
+    SpriteRenderer* far = nullptr;
+    for (Renderer* r : Renderer::all()) {
+        if (r->transform().position().y < -1) far = dynamic_cast<SpriteRenderer*>(r);
+    }
+    ASSERT_NE(far, nullptr);
+    far->material().SetColor(Material::EMISSION_COLOR, Color::black());
+    const Image alone = frame();
+    int most = 0;
+    for (int y = 0; y < HEIGHT / 2; ++y) {
+        for (int x = 0; x < WIDTH / 2; ++x) {
+            for (float Color::*c : {&Color::r, &Color::g, &Color::b}) {
+                const float d = std::abs(alone.getPixel(x, y).*c - inPlace.getPixel(x, y).*c);
+                most = std::max(most, static_cast<int>(std::lround(d * 255)));
+            }
+        }
+    }
+    EXPECT_LE(most, 1) << "the top-left quarter, around the near dot";
+    far->material().SetColor(Material::EMISSION_COLOR, yellow);
+    EXPECT_GT(at(inPlace, {2.5f, -0.9f}).r, 0.1f) << "and at the other";
+    expectColor(at(inPlace, {1.75f, 1.5f}), at(plain, {1.75f, 1.5f}), "beside the square: the hidden dot gives none");
+    expectColor(at(inPlace, {2.5f, 1.5f}), Color::green(), "the square");
+
+    // Followed by an effect that needs a picture of its own, the glow works
+    // on that picture instead: the frame is the same.
+    camera->gameObject().AddComponent<ImageEffect>();
+    EXPECT_LE(largestDifference(frame(), inPlace), 1);
+
+    // When nothing gives off light the frame is the one without the glow.
+    for (Renderer* r : Renderer::all()) {
+        if (auto* sprite = dynamic_cast<SpriteRenderer*>(r)) {
+            sprite->material().SetColor(Material::EMISSION_COLOR, Color::black());
+        }
+    }
+    glow->setEnabled(false);
+    const Image dark = frame();
+    glow->setEnabled(true);
+    EXPECT_EQ(largestDifference(frame(), dark), 0);
+}
+
+TEST_F(GlRenderTest, AGlowingCameraOnPartOfTheScreenKeepsItsHaloInItsViewport) {
+    const auto dot = flatSprite("dot", Color::white(), 0.5f);
+    GameObject* go = GameObject::Create("Right");
+    go->transform().setPosition({100, 0, -10});
+    auto* right = go->AddComponent<Camera>();
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->orthographicSize = 3;
+    right->backgroundColor = Color::black();
+    right->depth = 1;
+    auto* glow = go->AddComponent<Glow>();
+    glow->radius = 0.15f;
+    // On the left edge of the right camera's view, halfway up.
+    const float halfWidth = 3 * right->aspect();
+    showSprite(*dot, {100 - halfWidth + 0.25f, 0, 0}).material().SetColor(Material::EMISSION_COLOR, Color{0, 2, 2, 1});
+
+    const Image image = frame();
+    const int edge = WIDTH / 2;
+    EXPECT_GT(image.getPixel(edge + 5, HEIGHT / 2).g, 0.1f) << "the halo right of the dot";
+    EXPECT_GT(image.getPixel(edge + 2, HEIGHT / 2 - 5).g, 0.1f) << "and below it";
+    expectColor(image.getPixel(edge - 1, HEIGHT / 2), Color::blue(), "none spills into the main camera's half");
+    expectColor(image.getPixel(WIDTH - 2, 2), Color::black(), "the far corner of the viewport");
 }
 
 TEST_F(GlRenderTest, ACameraCanDrawIntoATextureThatASpriteShows) {

@@ -293,7 +293,14 @@ void PhysicsWorld::writeBack() {
     nested_.clear();
     const auto stateOf = [](const auto* item) { return &*item->rt_; };
     const auto transformAhead = [](const auto& item) { prefetchTransform(item.rt_->transform); };
-    walkPrefetched(bodies_, stateOf, transformAhead, [&](Rigidbody2D& rb) {
+    const auto bodyAhead = [](const Rigidbody2D& rb) {
+        prefetchTransform(rb.rt_->transform);
+        // What writePose reads of the Box2D body: flags and type, then the pose.
+        const char* b = reinterpret_cast<const char*>(rb.rt_->body);
+        __builtin_prefetch(b);
+        __builtin_prefetch(b + 64);
+    };
+    walkPrefetched(bodies_, stateOf, bodyAhead, [&](Rigidbody2D& rb) {
         if (rb.rt_->transform->parent() == nullptr) {
             writePose(rb);
         } else {

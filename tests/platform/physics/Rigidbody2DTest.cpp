@@ -144,10 +144,11 @@ TEST_F(Rigidbody2DTest, StepWritesParentsBeforeChildren) {
     // not where its parent dragged it after its pose was written.
     Physics2D::setGravity({0.0f, 0.0f});
     GameObject& parent = object("Parent");
+    parent.transform().setPosition({0.0f, 0.0f, 2.0f});
     Rigidbody2D& parentBody = body(parent);
     circle(parent, 0.5f);
     GameObject& child = parent.CreateChild("Child");
-    child.transform().setLocalPosition({3.0f, 0.0f});
+    child.transform().setLocalPosition({3.0f, 0.0f, 1.0f});
     Rigidbody2D& childBody = body(child);
     circle(child, 0.5f);
     parentBody.setVelocity({0.0f, 5.0f});
@@ -158,6 +159,14 @@ TEST_F(Rigidbody2DTest, StepWritesParentsBeforeChildren) {
     EXPECT_NEAR(child.transform().position().y, childBody.position().y, 1e-4f);
     EXPECT_NEAR(childBody.position().x, 3.0f - 0.4f, 1e-4f);
     EXPECT_NEAR(childBody.position().y, 0.0f, 1e-4f);
+    // The step keeps the depth, and game code moving the child afterwards
+    // still moves its body at the next sync.
+    EXPECT_FLOAT_EQ(child.transform().position().z, 3.0f);
+    EXPECT_FLOAT_EQ(child.transform().localPosition().z, 1.0f);
+    child.transform().setPosition({5.0f, 5.0f, 3.0f});
+    Physics2D::SyncTransforms();
+    EXPECT_NEAR(childBody.position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(childBody.position().y, 5.0f, 1e-4f);
 }
 
 TEST_F(Rigidbody2DTest, BodyTypeAndSimulatedSwitchAtRunTimeKeepingTheMass) {

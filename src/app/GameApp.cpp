@@ -347,7 +347,9 @@ int GameApp::run() {
         }
     }
     // The game's sounds by name, for as long as the engine runs.
-    AudioClipLibrary clips(content / "audio");
+    // Without a window nothing is ever mixed, so sound effects only keep time.
+    AudioClipLibrary clips(content / "audio",
+                           options_.headless ? AudioClip::Samples::TimingOnly : AudioClip::Samples::Decoded);
     const struct CurrentClips {
         explicit CurrentClips(AudioClipLibrary& library) { AudioClipLibrary::setCurrent(&library); }
         ~CurrentClips() { AudioClipLibrary::setCurrent(nullptr); }

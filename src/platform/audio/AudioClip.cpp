@@ -46,10 +46,16 @@ private:
 
 std::vector<std::uint8_t> readSoundFile(const std::filesystem::path& path) {
     const std::string name = path.string();
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw GameError(name + ": cannot open the sound file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file, at the size it has now.
+    const std::streamoff size = in.tellg();
+    if (size < 0) throw GameError(name + ": cannot read the sound file");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
     if (in.bad()) throw GameError(name + ": cannot read the sound file");
+    bytes.resize(static_cast<std::size_t>(in.gcount()));  // a file that shrank meanwhile reads as what is left
     return bytes;
 }
 
@@ -64,8 +70,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     frames_ = samples_.size() / static_cast<std::size_t>(channels_);
 }
 
-AudioClip AudioClip::loadWav(const std::filesystem::path& path) {
-    AudioClip clip = fromWavBytes(readSoundFile(path), path.string());
+AudioClip AudioClip::loadWav(const std::filesystem::path& path, Samples samples) {
+    AudioClip clip = fromWavBytes(readSoundFile(path), path.string(), samples);
     clip.name_ = path.stem().string();
     return clip;
 }
@@ -95,15 +101,17 @@ AudioClip AudioClip::fromOggBytes(std::vector<std::uint8_t> bytes, const std::st
     return clip;
 }
 
-AudioClip AudioClip::load(const std::filesystem::path& path) {
-    return path.extension() == ".ogg" ? loadOgg(path) : loadWav(path);
+AudioClip AudioClip::load(const std::filesystem::path& path, Samples samples) {
+    return path.extension() == ".ogg" ? loadOgg(path) : loadWav(path, samples);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::loadNamed(const std::filesystem::path& audioFolder, std::string_view name) {
+std::shared_ptr<const AudioClip> AudioClip::loadNamed(const std::filesystem::path& audioFolder, std::string_view name,
+                                                      Samples samples) {
     for (const char* extension : {".ogg", ".wav"}) {
         const std::filesystem::path path = audioFolder / (std::string(name) + extension);
         std::error_code error;
-        if (std::filesystem::is_regular_file(path, error)) return std::make_shared<const AudioClip>(load(path));
+        if (std::filesystem::is_regular_file(path, error))
+            return std::make_shared<const AudioClip>(load(path, samples));
     }
     throw GameError((audioFolder / std::string(name)).string() + ": no sound file (.ogg or .wav) of that name");
 }
@@ -127,7 +135,8 @@ std::unique_ptr<VorbisDecoder> AudioClip::openStream() const {
     return std::make_unique<VorbisDecoder>(encoded_, name_);
 }
 
-AudioClip AudioClip::fromWavBytes(const std::vector<std::uint8_t>& bytes, const std::string& sourceName) {
+AudioClip AudioClip::fromWavBytes(const std::vector<std::uint8_t>& bytes, const std::string& sourceName,
+                                  Samples wanted) {
     const RiffReader riff(bytes, sourceName);
     if (!riff.tagAt(0, "RIFF") || !riff.tagAt(8, "WAVE")) riff.fail("not a WAV file (no RIFF/WAVE header)");
     int channels = 0, sampleRate = 0;
@@ -157,6 +166,12 @@ AudioClip AudioClip::fromWavBytes(const std::vector<std::uint8_t>& bytes, const 
             if (!haveFormat) riff.fail("the data chunk comes before the fmt chunk");
             const std::size_t frameBytes = 2u * static_cast<std::size_t>(channels);
             const std::size_t count = (chunkSize / frameBytes) * static_cast<std::size_t>(channels);
+            if (wanted == Samples::TimingOnly) {
+                AudioClip clip(sourceName, sampleRate, channels, {});
+                clip.frames_ = count / static_cast<std::size_t>(channels);
+                clip.timingOnly_ = true;
+                return clip;
+            }
             std::vector<float> samples(count);
             for (std::size_t i = 0; i < count; ++i) {
                 const auto value = static_cast<std::int16_t>(riff.u16(body + 2 * i));

@@ -6,11 +6,12 @@ namespace {
 AudioClipLibrary* currentLibrary = nullptr;
 }
 
-AudioClipLibrary::AudioClipLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
+AudioClipLibrary::AudioClipLibrary(std::filesystem::path folder, AudioClip::Samples samples)
+    : folder_(std::move(folder)), samples_(samples) {}
 
 std::shared_ptr<const AudioClip> AudioClipLibrary::load(const std::string& name) {
     if (const auto found = clips_.find(name); found != clips_.end()) return found->second;
-    auto clip = AudioClip::loadNamed(folder_, name);
+    auto clip = AudioClip::loadNamed(folder_, name, samples_);
     clips_.emplace(name, clip);
     return clip;
 }

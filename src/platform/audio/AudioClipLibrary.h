@@ -17,8 +17,10 @@ namespace gr {
 
 class AudioClipLibrary {
 public:
-    // `folder` holds the built sounds (build/content/audio).
-    explicit AudioClipLibrary(std::filesystem::path folder);
+    // `folder` holds the built sounds (build/content/audio). Where nothing is
+    // ever mixed (a run without a window), WAV sounds are read timing only:
+    // checked and timed the same, without decoding their samples.
+    explicit AudioClipLibrary(std::filesystem::path folder, AudioClip::Samples samples = AudioClip::Samples::Decoded);
 
     // The clip of that name. A missing or broken file is a GameError naming
     // it; asking again tries again.
@@ -31,6 +33,7 @@ public:
 
 private:
     std::filesystem::path folder_;
+    AudioClip::Samples samples_;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> clips_;
 };
 

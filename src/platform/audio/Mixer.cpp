@@ -18,13 +18,17 @@ float approach(float value, float target, float step) {
 // The clip's left and right at a position between samples, by four-point cubic
 // (Catmull-Rom) interpolation, exact at whole positions. Beyond the ends a
 // looping clip wraps and any other reads silence. A streamed clip reads
-// through its voice's decoder.
+// through its voice's decoder; a timing-only clip is silence throughout.
 void frameAt(const AudioClip& clip, StreamCursor* stream, double position, bool wrap, float& left, float& right) {
     const auto frames = static_cast<std::ptrdiff_t>(clip.frames());
     const auto whole = static_cast<std::ptrdiff_t>(position);
     const auto t = static_cast<float>(position - static_cast<double>(whole));
     if (stream != nullptr) {
         stream->frameAt(static_cast<std::size_t>(whole), t, wrap, left, right);
+        return;
+    }
+    if (clip.timingOnly()) {
+        left = right = 0.0f;
         return;
     }
     const int channels = clip.channels();

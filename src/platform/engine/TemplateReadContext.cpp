@@ -24,7 +24,11 @@ TemplateReadContext::Scope TemplateReadContext::key(const std::string& name) {
 }
 
 TemplateReadContext::Scope TemplateReadContext::index(std::size_t i) {
-    parts_.push_back("[" + std::to_string(i) + "]");
+    // Built in place: GCC 12 at -O3 sees a false overlap in "[" + ... + "]".
+    std::string part = std::to_string(i);
+    part.insert(part.begin(), '[');
+    part.push_back(']');
+    parts_.push_back(std::move(part));
     return Scope(*this);
 }
 

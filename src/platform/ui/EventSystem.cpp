@@ -396,24 +396,28 @@ long long shortcutRank(KeyShortcut& s, const std::vector<LayoutEntry>& layout) {
 }  // namespace
 
 void EventSystem::processShortcuts(InputSystem& input, LayoutSource& layout) {
+    const auto has = [](const auto& list, const auto& value) {
+        return std::find(list.begin(), list.end(), value) != list.end();
+    };
     std::vector<KeyShortcut*> live = KeyShortcut::all();
-    std::set<InputControl> heldNow;
+    std::vector<InputControl>& heldNow = heldNow_;
+    heldNow.clear();
     for (KeyShortcut* s : live) {
         for (const InputControl& c : s->controls()) {
-            if (heldNow.count(c) != 0) continue;
-            if (c.held(input, heldControls_.count(c) != 0)) heldNow.insert(c);
+            if (has(heldNow, c)) continue;
+            if (c.held(input, has(heldControls_, c))) heldNow.push_back(c);
         }
     }
     // Controls let go give up their claim; controls just held go to the topmost shortcut bound to them.
     for (auto it = claims_.begin(); it != claims_.end();) {
-        if (heldNow.count(it->first) == 0 || !it->second || !it->second->isActiveAndEnabled()) {
+        if (!has(heldNow, it->first) || !it->second || !it->second->isActiveAndEnabled()) {
             it = claims_.erase(it);
         } else {
             ++it;
         }
     }
     for (const InputControl& c : heldNow) {
-        if (heldControls_.count(c) != 0) continue;
+        if (has(heldControls_, c)) continue;
         KeyShortcut* top = nullptr;
         long long topRank = 0;
         for (KeyShortcut* s : live) {
@@ -427,14 +431,15 @@ void EventSystem::processShortcuts(InputSystem& input, LayoutSource& layout) {
         }
         if (top != nullptr) claims_[c] = top;
     }
-    heldControls_ = std::move(heldNow);
+    std::swap(heldControls_, heldNow_);
 
-    std::set<std::uint64_t> pressedNow;
-    for (const auto& [control, shortcut] : claims_) pressedNow.insert(shortcut->instanceId());
+    std::vector<std::uint64_t>& pressedNow = pressedNow_;
+    pressedNow.clear();
+    for (const auto& [control, shortcut] : claims_) pressedNow.push_back(shortcut->instanceId());
 
     // Releases first, so a key moving from one object to another lets go before it presses.
     for (auto it = pressedShortcuts_.begin(); it != pressedShortcuts_.end();) {
-        if (pressedNow.count(it->first) != 0) {
+        if (has(pressedNow, it->first)) {
             ++it;
             continue;
         }

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "foundation/Event.h"
@@ -112,7 +111,11 @@ private:
     std::map<int, PointerState> pointers_;
     // Keys acting as fingers.
     std::map<InputControl, Ref<KeyShortcut>> claims_;
-    std::set<InputControl> heldControls_;
+    // The controls held in the last frame, and this frame's as they are found
+    // (few at a time, so plain lists, kept to spare allocations each frame).
+    std::vector<InputControl> heldControls_;
+    std::vector<InputControl> heldNow_;
+    std::vector<std::uint64_t> pressedNow_;
     std::map<std::uint64_t, std::pair<Ref<KeyShortcut>, PointerState>> pressedShortcuts_;
     int nextKeyPointer_ = 0;
     std::vector<Collider2D*> pickScratch_;

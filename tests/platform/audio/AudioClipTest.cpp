@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "platform/audio/Mixer.h"
 
 namespace gr {
 namespace {
@@ -112,12 +114,15 @@ TEST(AudioClipTest, MalformedFilesAreErrorsNamingThem) {
         {"no fmt", riff({}), "bad.wav: no fmt chunk"},
         {"data first", riff({dataChunk({}), fmtChunk({})}), "bad.wav: the data chunk comes before the fmt chunk"},
     };
-    for (const Case& c : cases) {
-        try {
-            AudioClip::fromWavBytes(c.bytes, "bad.wav");
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const GameError& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.what;
+    // A clip read timing only is checked just as strictly.
+    for (const AudioClip::Samples samples : {AudioClip::Samples::Decoded, AudioClip::Samples::TimingOnly}) {
+        for (const Case& c : cases) {
+            try {
+                AudioClip::fromWavBytes(c.bytes, "bad.wav", samples);
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const GameError& e) {
+                EXPECT_STREQ(e.what(), c.message) << c.what;
+            }
         }
     }
     try {
@@ -139,7 +144,41 @@ TEST(AudioClipTest, EveryBuiltSoundLoadsTheMusicStreamedAndTheEffectsInMemory) {
         const bool music = name.starts_with("music");
         EXPECT_EQ(clip->streamed(), music) << name;
         EXPECT_EQ(clip->samples().empty(), music) << name;
+        // Read timing only, an effect keeps its rate, channels and length but no samples.
+        const auto timed =
+            AudioClip::loadNamed(std::string(GR_BUILD_DIR) + "/content/audio", name, AudioClip::Samples::TimingOnly);
+        EXPECT_EQ(timed->sampleRate(), clip->sampleRate()) << name;
+        EXPECT_EQ(timed->channels(), clip->channels()) << name;
+        EXPECT_EQ(timed->frames(), clip->frames()) << name;
+        EXPECT_EQ(timed->timingOnly(), !music) << name;
+        EXPECT_TRUE(timed->samples().empty()) << name;
     }
+}
+
+TEST(AudioClipTest, ATimingOnlyClipPlaysSilentlyForJustAsLong) {
+    const std::string folder = std::string(GR_BUILD_DIR) + "/content/audio";
+    const auto decoded = AudioClip::loadNamed(folder, "coin");
+    const auto timed = AudioClip::loadNamed(folder, "coin", AudioClip::Samples::TimingOnly);
+    Mixer withSamples(44100), timingOnly(44100);
+    Mixer::SourceId id = 0;
+    for (auto [mixer, clip] : {std::pair{&withSamples, decoded}, std::pair{&timingOnly, timed}}) {
+        id = mixer->createSource();
+        mixer->setClip(id, clip);
+        mixer->setPitch(id, 1.3f);
+        mixer->play(id);
+    }
+    std::vector<float> out(2 * 735), silent(2 * 735, 0.0f);
+    bool heard = false;
+    for (int frame = 0; frame < 120 && withSamples.isPlaying(id); ++frame) {
+        withSamples.mix(out.data(), 735);
+        heard = heard || out != silent;
+        timingOnly.mix(out.data(), 735);
+        EXPECT_EQ(out, silent) << "frame " << frame;
+        EXPECT_EQ(timingOnly.time(id), withSamples.time(id)) << "frame " << frame;
+        EXPECT_EQ(timingOnly.isPlaying(id), withSamples.isPlaying(id)) << "frame " << frame;
+    }
+    EXPECT_TRUE(heard);
+    EXPECT_FALSE(timingOnly.isPlaying(id));
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ void TrainingManager::CreateEnemy() {
     // In training mode, with no policy of its own: the trainer drives it.
     agent->Mode = AgentMode::Training;
     agent->setDecisionMaker(nullptr);
+    if (passCheckpointReward > 0.0f) agent->PassCheckpointReward = passCheckpointReward;
     if (OnEnemyCreated) {
         OnEnemyCreated(*agent);
     } else {

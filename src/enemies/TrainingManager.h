@@ -34,6 +34,11 @@ public:
     // unless a trainer narrows them (a later stage of training, or an
     // evaluation at the size the game plays them, 1).
     static inline float diamondExpansion = DIAMOND_EXPANSION;
+    // The reward for passing through a diamond that the arena's agents get:
+    // the template's own when 0. A trainer raises it when it narrows the
+    // diamonds, so that flying right through one still outweighs the ray
+    // penalties of the planet it sits on.
+    static inline float passCheckpointReward = 0.0f;
     static constexpr int RESETS_PER_LEVEL = 10;
 
     Ref<LevelManager> levelManager;

@@ -18,6 +18,7 @@
 #include "platform/engine/TemplateLibrary.h"
 #include "platform/physics/Collider2D.h"
 #include "trainer/ArenaEnvironment.h"
+#include "trainer/TrainRun.h"
 #include "trainer/Workers.h"
 
 namespace gr::train {
@@ -101,6 +102,30 @@ TEST(TrainingArena, EveryTenResetsMovesToALevelWithTenTimesWiderDiamonds) {
         if (!d) continue;
         EXPECT_FLOAT_EQ(d->GetComponent<CircleCollider2D>()->radius(), base * TrainingManager::DIAMOND_EXPANSION);
     }
+}
+
+// A trainer may pay more for passing a diamond than the ship template does;
+// left at 0 the arena keeps the template's reward.
+TEST(TrainingArena, ThePassRewardOfTheArenaIsTheTrainersOrTheTemplates) {
+    const float template02 = EnemyAgent{}.PassCheckpointReward;
+    for (const float asked : {0.0f, 2.0f}) {
+        SCOPED_TRACE(asked);
+        EnvironmentOptions options = arena(3, 1);
+        options.passReward = asked;
+        ArenaEnvironment environment(options);
+        const TrainingManager* manager = TrainingManager::Instance();
+        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ(manager->agents().size(), static_cast<std::size_t>(TrainingManager::ENEMY_COUNT));
+        for (const Ref<EnemyAgent>& agent : manager->agents()) {
+            ASSERT_TRUE(agent);
+            EXPECT_FLOAT_EQ(agent->PassCheckpointReward, asked > 0.0f ? asked : template02);
+        }
+    }
+    // The workers hear of it only when it is asked for.
+    EnvironmentOptions paid = arena(3);
+    paid.passReward = 2.0f;
+    EXPECT_THAT(workerArguments(paid, 3), ::testing::IsSupersetOf({std::string("--pass-reward"), std::string("2")}));
+    EXPECT_THAT(workerArguments(arena(3), 3), ::testing::Not(::testing::Contains(std::string("--pass-reward"))));
 }
 
 TEST(TrainingArena, ALevelWithoutDiamondsNeverResetsItsAgents) {

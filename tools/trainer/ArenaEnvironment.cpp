@@ -155,6 +155,7 @@ ArenaEnvironment::ArenaEnvironment(const EnvironmentOptions& options) : shared_(
     Shared& shared = *shared_;
     TrainingManager::changeLevels = options.level == 0;
     TrainingManager::diamondExpansion = options.diamondScale;
+    TrainingManager::passCheckpointReward = options.passReward;
     // The level a game of this process played before belongs to content that is gone.
     LevelManager::level = nullptr;
     TrainingManager::OnEnemyCreated = [&shared](EnemyAgent& agent) {

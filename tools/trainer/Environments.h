@@ -21,6 +21,8 @@ struct EnvironmentOptions {
     int level = 0;
     // How many times wider the arena's diamonds are than in play (arena only).
     float diamondScale = 10.0f;
+    // The reward for passing a diamond in the arena; 0: the ship template's.
+    float passReward = 0.0f;
 };
 
 const std::vector<std::string>& environmentNames();

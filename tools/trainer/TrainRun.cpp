@@ -118,6 +118,12 @@ std::vector<std::string> workerArguments(const EnvironmentOptions& environment, 
         args.push_back("--diamond-scale");
         args.push_back(scale.str());
     }
+    if (environment.passReward > 0.0f) {
+        std::ostringstream reward;
+        reward << environment.passReward;
+        args.push_back("--pass-reward");
+        args.push_back(reward.str());
+    }
     return args;
 }
 

@@ -7,6 +7,8 @@
 // Options of both: --env arena|toy (the toy task checks the trainer itself),
 // --diamond-scale X (how many times wider the arena's diamonds are than in play),
 // --content DIR (default: the built content beside the executable).
+// Training only: --pass-reward R (what passing through a diamond pays the
+// arena's ships; default the ship template's).
 #include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <climits>
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
                    "them)")
         ->capture_default_str()
         ->check(scaleCheck);
+    float passReward = 0.0f;
+    app.add_option("--pass-reward", passReward,
+                   "the reward for passing through a diamond while training (default: the ship's own, 0.2)")
+        ->check(CLI::Range(0.0f, 100.0f));
 
     EvalRunOptions eval;
     CLI::App* evalCommand = app.add_subcommand("eval", "fly a policy, the fallback and random actions on every level");
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
     workerCommand->add_option("--content", workerEnvironment.content);
     workerCommand->add_option("--level", workerEnvironment.level);
     workerCommand->add_option("--diamond-scale", workerEnvironment.diamondScale);
+    workerCommand->add_option("--pass-reward", workerEnvironment.passReward);
 
     CLI11_PARSE(app, argc, argv);
 
@@ -136,6 +143,7 @@ int main(int argc, char** argv) {
     train.environment.name = environment;
     train.environment.content = contentRoot;
     train.environment.diamondScale = diamondScale;
+    train.environment.passReward = passReward;
     train.program = selfPath(argv[0]);
     train.command = joined(argc, argv);
     train.terminal = ::isatty(STDERR_FILENO) != 0;

@@ -101,6 +101,11 @@ void Transform::SetPositionAndRotation(Vector3 position, float eulerZ) {
     markChanged();
 }
 
+void Transform::SetPoseAndCache(Vector3 position, float eulerZ) {
+    SetPositionAndRotation(position, eulerZ);
+    (void)world();
+}
+
 Vector3 Transform::lossyScale() const { return world().lossyScale; }
 
 Vector3 Transform::up() const { return TransformDirection({0.0f, 1.0f, 0.0f}); }

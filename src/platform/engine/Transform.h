@@ -48,6 +48,10 @@ public:
     Quaternion rotation() const { return Quaternion::fromZ(world().eulerZ); }
     void setRotation(const Quaternion& q) { setEulerZ(q.zDegrees()); }
     void SetPositionAndRotation(Vector3 position, float eulerZ);
+    // The same, and works the world pose out at once, while the transform
+    // is at hand: for the physics step writing every moving body's pose,
+    // which is read again straight after (colliders, drawing).
+    void SetPoseAndCache(Vector3 position, float eulerZ);
     // Product of the local scales up the hierarchy (exact without rotated,
     // non-uniformly scaled parents).
     Vector3 lossyScale() const;

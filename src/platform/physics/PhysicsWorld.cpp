@@ -285,7 +285,7 @@ void PhysicsWorld::writePose(Rigidbody2D& rb) {
     // depth is read through the parent rather than by working the pose out.
     const Transform* parent = t.parent();
     const float z = parent == nullptr ? t.localPosition().z : parent->TransformPoint(t.localPosition()).z;
-    t.SetPositionAndRotation({p.x, p.y, z}, toDegrees(b->GetAngle()));
+    t.SetPoseAndCache({p.x, p.y, z}, toDegrees(b->GetAngle()));
     rb.recordTransform();
 }
 

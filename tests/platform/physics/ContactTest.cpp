@@ -213,6 +213,25 @@ TEST_F(ContactTest, BehavioursAddedOrCopiedLaterHearContactsToo) {
     EXPECT_EQ(copied->folded(), (Events{"enter Floor", "stay Floor"}));
 }
 
+TEST_F(ContactTest, ARemovedBehaviourFallsSilentAndTheOthersKeepHearing) {
+    staticFloor("Floor", 20.0f);
+    GameObject& ball = dynamicBall("Ball", {0.0f, 1.0f}, 0.4f);
+    std::vector<std::string> heard;
+    auto* first = ball.AddComponent<ContactLog>();
+    first->mirror = &heard;
+    auto* second = ball.AddComponent<ContactLog>();
+    steps(20);
+    Object::Destroy(first);
+    steps(1);  // the removal lands at the end of the frame
+    const std::size_t heardBefore = heard.size();
+    second->events.clear();
+    auto* third = ball.AddComponent<ContactLog>();
+    steps(3);
+    EXPECT_EQ(heard.size(), heardBefore);
+    EXPECT_EQ(second->folded(), (Events{"stay Floor"}));
+    EXPECT_EQ(third->folded(), (Events{"stay Floor"}));
+}
+
 class Thrower : public Behaviour {
 public:
     void OnCollisionEnter2D(const Collision2D&) override { throw std::runtime_error("bad handler"); }
